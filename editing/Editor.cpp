@@ -1,0 +1,148 @@
+#include "editing/Editor.h"
+
+#include <charconv>
+
+#include "editing/Folder.h"
+#include "tag/Genres.h"
+#include "tag/Tag_File.h"
+
+namespace Orvane {
+
+namespace {
+
+constexpr std::array<Edit_Field, 5> Text_Fields = {Edit_Field::Title, Edit_Field::Artist, Edit_Field::Album,
+                                                   Edit_Field::Year, Edit_Field::Comment};
+
+std::span<char> Field_Of(TagInfo& tag, Edit_Field field) {
+  switch (field) {
+    case Edit_Field::Title: return tag.Title;
+    case Edit_Field::Artist: return tag.Artist;
+    case Edit_Field::Album: return tag.Album;
+    case Edit_Field::Year: return tag.Year;
+    case Edit_Field::Comment: return tag.Comment;
+    case Edit_Field::Genre_Code: break;
+  }
+  return tag.Genre;
+}
+
+// txtGenreCode as a genre byte; nothing when it holds no whole number 0 to 255.
+std::optional<std::uint8_t> Genre_Code_Text(const std::string& text) {
+  unsigned value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc{} || end != text.data() + text.size() || value > 255) return std::nullopt;
+  return static_cast<std::uint8_t>(value);
+}
+
+}  // namespace
+
+Editor::Editor(Window_Ports ports) : Ports(ports) {}
+
+void Editor::Load() { Ports.genre_box.Fill(Genre_Box_Order()); }
+
+void Editor::Accept_Folder(const std::filesystem::path& folder) {
+  if (folder.empty()) return;
+  Last_Folder_ = folder;
+  Current_Dir_ = folder;
+  Populate_List(folder);
+  Current_File_.clear();
+  EraseTXTBoxes();
+}
+
+void Editor::Populate_List(const std::filesystem::path& Directory) {
+  std::vector<List_Item> items;
+  std::error_code error;  // an unreadable folder is simply an empty list
+  for (std::string& name : List_Folder(Directory, error)) {
+    if (!Is_Mp3_Name(name)) continue;
+    std::string text = Display_Name(name);
+    items.push_back({Directory / std::move(name), std::move(text)});
+  }
+  Ports.list.Show_Files(std::move(items));
+}
+
+void Editor::List_Click(const std::optional<std::filesystem::path>& selected_key) {
+  if (selected_key) Current_File_ = *selected_key;
+}
+
+void Editor::List_DblClick(const std::optional<std::filesystem::path>& selected_key) {
+  if (selected_key) Open_File(*selected_key);
+}
+
+void Editor::Command2_Click() {
+  if (Current_File_.empty()) return Warn(Texts::Select_A_File);
+  Open_File(Current_File_);
+}
+
+void Editor::UpdateTag_Click() {
+  if (Current_File_.empty()) return Warn(Texts::Select_A_File);
+  Update_Tag(Current_File_);
+}
+
+void Editor::Combo1_Click(std::int16_t position) {
+  Ports.fields.Set_Text(Edit_Field::Genre_Code, std::to_string(Genre_Lookup(position, 0)));
+}
+
+void Editor::Open_File(const std::filesystem::path& path) {
+  Current_File_ = path;
+  EraseTXTBoxes();
+  TagInfo tag = Read_Tag(path);
+  for (std::size_t i = 0; i < Text_Fields.size(); ++i) {
+    const std::string read = Field_Text(Field_Of(tag, Text_Fields[i]));
+    // Most programs pad the fields with zero bytes: the box shows the text up to
+    // the first of them, and the characters read are kept for writing back.
+    Opened_Text opened{std::string(Trim_Right(Until_Nul(read))), std::string(Trim_Right(read))};
+    Ports.fields.Set_Text(Text_Fields[i], opened.Shown);
+    Opened[i] = std::move(opened);
+  }
+  const std::uint8_t code = Genre_Code(tag);
+  Ports.fields.Set_Text(Edit_Field::Genre_Code, std::to_string(code));
+  Ports.genre_box.Select(Genre_Lookup(code, 1));
+}
+
+void Editor::Close_File_Click() {
+  Current_File_.clear();
+  EraseTXTBoxes();
+}
+
+void Editor::EraseTXTBoxes() {
+  for (const Edit_Field field : Text_Fields) Ports.fields.Set_Text(field, "");
+  Ports.fields.Set_Text(Edit_Field::Genre_Code, "");
+  Ports.genre_box.Select(-1);
+  Opened = {};
+}
+
+std::string Editor::Field_Value(Edit_Field field) const {
+  std::string shown = Ports.fields.Text(field);
+  const auto& opened = Opened[static_cast<std::size_t>(field)];
+  return opened && opened->Shown == shown ? opened->Read : shown;
+}
+
+void Editor::Update_Tag(const std::filesystem::path& path) {
+  TagInfo tag;
+  Assign(tag.Header, "TAG");
+  for (const Edit_Field field : Text_Fields) Assign(Field_Of(tag, field), Field_Value(field));
+  const std::optional<std::uint8_t> code = Genre_Code_Text(Ports.fields.Text(Edit_Field::Genre_Code));
+
+  const std::error_code error = Update_Tag_In_File(path, [&](TagInfo& present, bool had_tag) {
+    // No genre picked since the fields were cleared: keep the file's own genre,
+    // or mark a new tag as having none.
+    const std::uint8_t genre = code ? *code : had_tag ? Genre_Code(present) : std::uint8_t{255};
+    present = tag;
+    Set_Genre_Code(present, genre);
+  });
+  if (error) {
+    return Warn("The tag could not be written to \"" + Display_Path(path) + "\": " + Reason(error) + ".");
+  }
+  Close_File_Click();
+  Ports.messages.Show({std::string(Texts::Tag_Updated), std::string(Texts::Information), Message_Icon::Information});
+}
+
+void Editor::Refresh() {
+  Close_File_Click();
+  Populate_List(Current_Dir_);
+}
+
+void Editor::Warn(std::string_view text) {
+  Ports.messages.Show({std::string(text), std::string(Texts::Program_Alert), Message_Icon::Warning});
+}
+
+}  // namespace Orvane

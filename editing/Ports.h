@@ -1,0 +1,85 @@
+#pragma once
+// The few things the editing core asks of a window: show a message, show the file
+// list, select in the genre box, read and set the edit fields. The Qt window
+// implements them; the tests fake them. Texts are UTF-8.
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Orvane {
+
+enum class Message_Icon { Warning, Information };
+
+struct Message {
+  std::string Text;
+  std::string Title;
+  Message_Icon Icon = Message_Icon::Information;
+
+  bool operator==(const Message&) const = default;
+};
+
+class Messages {
+ public:
+  virtual ~Messages() = default;
+  // A modal box with one OK button; returns once the user has dismissed it.
+  virtual void Show(const Message& message) = 0;
+};
+
+struct List_Item {
+  std::filesystem::path Key;  // the file's full path
+  std::string Text;           // its name as shown (UTF-8; undecodable bytes replaced)
+};
+
+class File_List {
+ public:
+  virtual ~File_List() = default;
+  // Replaces every entry of the list with `items`, in their order.
+  virtual void Show_Files(std::vector<List_Item> items) = 0;
+};
+
+class Genre_Box {
+ public:
+  virtual ~Genre_Box() = default;
+  // Fills the box, once, with the names in the order given.
+  virtual void Fill(std::span<const std::string_view> names) = 0;
+  // Selects the entry at `position`; a position outside the box clears the
+  // selection. Never counts as a pick by the user.
+  virtual void Select(std::int16_t position) = 0;
+};
+
+// txtTitle, txtArtist, txtAlbum, txtYear, txtComment and the hidden txtGenreCode.
+enum class Edit_Field { Title, Artist, Album, Year, Comment, Genre_Code };
+// cSong (caption "Title"), cArtist, cAlbum, cYear, cComment.
+enum class Check_Box { Song, Artist, Album, Year, Comment };
+
+class Edit_Fields {
+ public:
+  virtual ~Edit_Fields() = default;
+  virtual std::string Text(Edit_Field field) const = 0;
+  virtual void Set_Text(Edit_Field field, std::string_view text) = 0;
+  virtual bool Checked(Check_Box box) const = 0;
+  virtual void Set_Checked(Check_Box box, bool checked) = 0;
+};
+
+// Reports how far a long batch operation has come, so a window can show progress
+// and stay painted. The default does nothing.
+class Progress {
+ public:
+  virtual ~Progress() = default;
+  virtual void Step(std::size_t done, std::size_t total) { (void)done, (void)total; }
+};
+
+// Everything the editor talks to, owned by the caller.
+struct Window_Ports {
+  Messages& messages;
+  File_List& list;
+  Genre_Box& genre_box;
+  Edit_Fields& fields;
+  Progress& progress;
+};
+
+}  // namespace Orvane

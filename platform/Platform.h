@@ -1,0 +1,71 @@
+#pragma once
+// The operating-system calls the core needs, behind one small interface so that
+// a port to another system replaces one source file. Nothing here throws.
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace Orvane::Platform {
+
+// Error for an object that is not a regular file (a FIFO, a socket, a device,
+// a folder). Tag access refuses such objects rather than block on them.
+std::error_code Not_A_Regular_File();
+
+// An open regular file. Move-only; closes on destruction.
+class File {
+ public:
+  enum class Access { Read, Read_Write };
+
+  // Opens an existing regular file, following symbolic links. Never creates a
+  // file and never blocks: a FIFO or device is refused with Not_A_Regular_File().
+  // On failure the returned File is closed and `error` says why.
+  static File Open(const std::filesystem::path& path, Access access, std::error_code& error);
+
+  File() = default;
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+  ~File();
+
+  bool Is_Open() const { return Handle >= 0; }
+
+  // Length in bytes as of the open.
+  std::uint64_t Size() const { return Length; }
+
+  // Reads exactly out.size() bytes at offset; a short read is an error.
+  std::error_code Read_At(std::uint64_t offset, std::span<char> out) const;
+
+  // Writes all of data at offset; a short write that cannot be completed is an error
+  // (the bytes that did go out stay: the caller decides whether to cut them off).
+  std::error_code Write_At(std::uint64_t offset, std::span<const char> data);
+
+  // Cuts the file back to `length` bytes.
+  std::error_code Truncate(std::uint64_t length);
+
+  // Closes the file and reports what closing reported (a delayed write error).
+  std::error_code Close();
+
+ private:
+  int Handle = -1;
+  std::uint64_t Length = 0;
+};
+
+// Renames `from` to `to`, which must not exist. Never replaces an existing file,
+// not even one created by another program at the same moment: fails with
+// std::errc::file_exists instead.
+std::error_code Rename_No_Replace(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// True when both paths name the same existing file (the same object on disk).
+bool Same_File(const std::filesystem::path& a, const std::filesystem::path& b);
+
+// The names of the non-folder entries of `folder` (symbolic links are followed to
+// tell a folder from a file), in no particular order. "." and ".." never appear.
+// On failure the result is empty and `error` says why.
+std::vector<std::string> List_File_Names(const std::filesystem::path& folder, std::error_code& error);
+
+}  // namespace Orvane::Platform

@@ -1,0 +1,179 @@
+// POSIX (Linux) implementation of the platform layer.
+
+#include "platform/Platform.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Orvane::Platform {
+
+namespace {
+
+std::error_code Last_Error() { return {errno, std::generic_category()}; }
+
+}  // namespace
+
+std::error_code Not_A_Regular_File() { return std::make_error_code(std::errc::not_supported); }
+
+File File::Open(const std::filesystem::path& path, Access access, std::error_code& error) {
+  error.clear();
+  // O_NONBLOCK keeps a FIFO without a writer from hanging the open; the fstat below
+  // then turns away everything that is not a regular file before a byte moves.
+  const int flags = (access == Access::Read ? O_RDONLY : O_RDWR) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  File file;
+  do {
+    file.Handle = ::open(path.c_str(), flags);
+  } while (file.Handle < 0 && errno == EINTR);
+  if (file.Handle < 0) {
+    error = Last_Error();
+    return file;
+  }
+  struct stat info {};
+  if (::fstat(file.Handle, &info) != 0) {
+    error = Last_Error();
+    file.Close();
+    return file;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    error = Not_A_Regular_File();
+    file.Close();
+    return file;
+  }
+  file.Length = static_cast<std::uint64_t>(info.st_size);
+  return file;
+}
+
+File::File(File&& other) noexcept : Handle(other.Handle), Length(other.Length) { other.Handle = -1; }
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    Close();
+    Handle = other.Handle;
+    Length = other.Length;
+    other.Handle = -1;
+  }
+  return *this;
+}
+
+File::~File() { Close(); }
+
+std::error_code File::Read_At(std::uint64_t offset, std::span<char> out) const {
+  std::size_t done = 0;
+  while (done < out.size()) {
+    const ssize_t got = ::pread(Handle, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return Last_Error();
+    }
+    if (got == 0) return std::make_error_code(std::errc::io_error);  // the file shrank under us
+    done += static_cast<std::size_t>(got);
+  }
+  return {};
+}
+
+std::error_code File::Write_At(std::uint64_t offset, std::span<const char> data) {
+  std::size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t put = ::pwrite(Handle, data.data() + done, data.size() - done, static_cast<off_t>(offset + done));
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return Last_Error();
+    }
+    if (put == 0) return std::make_error_code(std::errc::io_error);
+    done += static_cast<std::size_t>(put);
+  }
+  return {};
+}
+
+std::error_code File::Truncate(std::uint64_t length) {
+  while (::ftruncate(Handle, static_cast<off_t>(length)) != 0) {
+    if (errno != EINTR) return Last_Error();
+  }
+  return {};
+}
+
+std::error_code File::Close() {
+  if (Handle < 0) return {};
+  const int handle = Handle;
+  Handle = -1;
+  // Linux closes the descriptor even when close() reports EINTR, so never retry.
+  if (::close(handle) != 0 && errno != EINTR) return Last_Error();
+  return {};
+}
+
+std::error_code Rename_No_Replace(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return Last_Error();
+
+  // The file system does not know RENAME_NOREPLACE. A hard link fails atomically
+  // when the new name exists, so link, then drop the old name.
+  if (::link(from.c_str(), to.c_str()) == 0) {
+    if (::unlink(from.c_str()) != 0) {
+      const std::error_code error = Last_Error();
+      ::unlink(to.c_str());
+      return error;
+    }
+    return {};
+  }
+  if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP && errno != EMLINK) return Last_Error();
+
+  // No hard links either (FAT and the like): claim the new name by creating it
+  // exclusively, then move the file over our own placeholder.
+  const int claim = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (claim < 0) return Last_Error();
+  ::close(claim);
+  if (::rename(from.c_str(), to.c_str()) != 0) {
+    const std::error_code error = Last_Error();
+    ::unlink(to.c_str());
+    return error;
+  }
+  return {};
+}
+
+bool Same_File(const std::filesystem::path& a, const std::filesystem::path& b) {
+  struct stat first {};
+  struct stat second {};
+  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
+}
+
+std::vector<std::string> List_File_Names(const std::filesystem::path& folder, std::error_code& error) {
+  error.clear();
+  std::vector<std::string> names;
+  const int folder_handle = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder_handle < 0) {
+    error = Last_Error();
+    return names;
+  }
+  DIR* stream = ::fdopendir(folder_handle);
+  if (stream == nullptr) {
+    error = Last_Error();
+    ::close(folder_handle);
+    return names;
+  }
+  errno = 0;
+  while (const dirent* entry = ::readdir(stream)) {
+    const char* name = entry->d_name;
+    if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+    bool is_folder = entry->d_type == DT_DIR;
+    // Only a link or a file system without entry types needs a stat to tell.
+    if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+      struct stat info {};
+      is_folder = ::fstatat(folder_handle, name, &info, 0) == 0 && S_ISDIR(info.st_mode);
+    }
+    if (!is_folder) names.emplace_back(name);
+    errno = 0;
+  }
+  if (errno != 0) {
+    error = Last_Error();
+    names.clear();
+  }
+  ::closedir(stream);
+  return names;
+}
+
+}  // namespace Orvane::Platform

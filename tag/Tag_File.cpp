@@ -1,0 +1,81 @@
+#include "tag/Tag_File.h"
+
+#include <algorithm>
+
+#include "platform/Platform.h"
+
+namespace Orvane {
+
+namespace {
+
+using Platform::File;
+
+struct Found_Tag {
+  Tag_Bytes Bytes{};       // the last 128 bytes of the file, when it has that many
+  std::uint64_t Offset = 0;  // where the tag to write goes: over the old one, or at the end
+  bool Has_Tag = false;
+};
+
+// Reads the last 128 bytes of an open file and decides where a tag belongs.
+std::error_code Find_Tag(const File& file, Found_Tag& found) {
+  const std::uint64_t length = file.Size();
+  found.Offset = length;
+  if (length < Tag_Size) return {};
+  if (auto error = file.Read_At(length - Tag_Size, found.Bytes)) return error;
+  found.Has_Tag = Is_Tag_Header(found.Bytes);
+  if (found.Has_Tag) found.Offset = length - Tag_Size;
+  return {};
+}
+
+// Puts the record where Find_Tag said, and undoes a write that went part-way: an
+// append is cut back to the former length, an overwrite gets its old bytes back.
+std::error_code Put_Tag(File& file, const Found_Tag& found, const TagInfo& tag) {
+  const Tag_Bytes bytes = Render(tag);
+  std::error_code error = file.Write_At(found.Offset, bytes);
+  if (error) {
+    if (found.Has_Tag) {
+      (void)file.Write_At(found.Offset, found.Bytes);
+    } else {
+      (void)file.Truncate(found.Offset);
+    }
+    (void)file.Close();
+    return error;
+  }
+  return file.Close();
+}
+
+}  // namespace
+
+Tag_Read Read_Tag_From(const std::filesystem::path& path) {
+  Tag_Read result;
+  File file = File::Open(path, File::Access::Read, result.Error);
+  if (result.Error) return result;
+  Found_Tag found;
+  if ((result.Error = Find_Tag(file, found))) return result;
+  result.Has_Tag = found.Has_Tag;
+  if (found.Has_Tag) {
+    result.Tag = Parse(found.Bytes);
+  } else if (file.Size() >= Tag_Size) {
+    std::copy_n(found.Bytes.begin(), result.Tag.Header.size(), result.Tag.Header.begin());
+  }
+  return result;
+}
+
+TagInfo Read_Tag(const std::filesystem::path& path) { return Read_Tag_From(path).Tag; }
+
+std::error_code Write_Tag(const TagInfo& tag, const std::filesystem::path& path) {
+  return Update_Tag_In_File(path, [&tag](TagInfo& present, bool) { present = tag; });
+}
+
+std::error_code Update_Tag_In_File(const std::filesystem::path& path, const Tag_Change& change) {
+  std::error_code error;
+  File file = File::Open(path, File::Access::Read_Write, error);
+  if (error) return error;
+  Found_Tag found;
+  if ((error = Find_Tag(file, found))) return error;
+  TagInfo tag = found.Has_Tag ? Parse(found.Bytes) : TagInfo{};
+  change(tag, found.Has_Tag);
+  return Put_Tag(file, found, tag);
+}
+
+}  // namespace Orvane

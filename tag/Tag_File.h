@@ -1,0 +1,44 @@
+#pragma once
+// Tag access: finding, reading and writing the 128 tag bytes at the end of a file.
+// A file has a tag when it is at least 128 bytes long and its last 128 bytes begin
+// with "TAG". Each call opens the file once, closes it before it returns, and
+// touches regular files only (a FIFO or device is refused, never waited on).
+// Lengths and offsets are 64-bit. Nothing here throws.
+
+#include <filesystem>
+#include <functional>
+#include <system_error>
+
+#include "tag/TagInfo.h"
+
+namespace Orvane {
+
+struct Tag_Read {
+  // The file's tag; without one, the blank record whose Header holds the three
+  // bytes found where a tag would begin (zeros when the file is shorter than 128).
+  TagInfo Tag;
+  bool Has_Tag = false;
+  // Why the file could not be read (no such file, not a regular file, ...);
+  // Tag is then the blank record.
+  std::error_code Error;
+};
+
+Tag_Read Read_Tag_From(const std::filesystem::path& path);
+
+// The file's tag, or the blank record when it has none or cannot be read.
+TagInfo Read_Tag(const std::filesystem::path& path);
+
+// Writes the record over the file's tag, or appends it when the file has none.
+// Writes Header as the record holds it. Never creates a file: a path that names no
+// file is an error. Returns what went wrong, or an empty error code when the 128
+// bytes reached the file. A failed append is cut back off, so no file is ever left
+// with part of a tag.
+std::error_code Write_Tag(const TagInfo& tag, const std::filesystem::path& path);
+
+// Read, change and write back with a single open: `change` receives the present
+// tag (or the blank record) and whether the file has one, and edits it in place;
+// the result goes where Write_Tag would put it. Returns as Write_Tag does.
+using Tag_Change = std::function<void(TagInfo& tag, bool had_tag)>;
+std::error_code Update_Tag_In_File(const std::filesystem::path& path, const Tag_Change& change);
+
+}  // namespace Orvane

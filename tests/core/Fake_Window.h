@@ -1,0 +1,84 @@
+#pragma once
+// A window for the editor without a screen: it keeps what the editor shows, and
+// fails the test on any message the test did not take and check.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <ostream>
+#include <optional>
+
+#include "editing/Editor.h"
+
+namespace Orvane {
+
+inline void PrintTo(const Message& message, std::ostream* out) {
+  *out << (message.Icon == Message_Icon::Warning ? "warning " : "information ") << '"' << message.Title << "\": \""
+       << message.Text << '"';
+}
+
+namespace Testing {
+
+class Fake_Window : public Messages, public File_List, public Genre_Box, public Edit_Fields {
+ public:
+  Fake_Window() = default;
+  Fake_Window(const Fake_Window&) = delete;
+  Fake_Window& operator=(const Fake_Window&) = delete;
+  ~Fake_Window() override {
+    for (const Message& message : Shown) ADD_FAILURE() << "message not expected: " << message.Text;
+  }
+
+  Window_Ports Ports() { return {*this, *this, *this, *this, No_Progress}; }
+
+  // The messages shown since the last call, oldest first.
+  std::vector<Message> Take_Messages() { return std::exchange(Shown, {}); }
+
+  void Show(const Message& message) override {
+    Shown.push_back(message);
+    if (On_Message) On_Message(message);
+  }
+  void Show_Files(std::vector<List_Item> items) override { Items = std::move(items); }
+  void Fill(std::span<const std::string_view> names) override { Names.assign(names.begin(), names.end()); }
+  void Select(std::int16_t position) override {
+    Selected = position >= 0 && static_cast<std::size_t>(position) < Names.size() ? std::optional(position)
+                                                                                    : std::nullopt;
+  }
+  std::string Text(Edit_Field field) const override { return Texts[static_cast<std::size_t>(field)]; }
+  void Set_Text(Edit_Field field, std::string_view text) override { Texts[static_cast<std::size_t>(field)] = text; }
+  bool Checked(Check_Box box) const override { return Boxes[static_cast<std::size_t>(box)]; }
+  void Set_Checked(Check_Box box, bool checked) override { Boxes[static_cast<std::size_t>(box)] = checked; }
+
+  std::vector<std::string> Item_Texts() const {
+    std::vector<std::string> texts;
+    for (const List_Item& item : Items) texts.push_back(item.Text);
+    return texts;
+  }
+  bool Fields_Empty() const {
+    for (const std::string& text : Texts) {
+      if (!text.empty()) return false;
+    }
+    return !Selected;
+  }
+
+  std::vector<List_Item> Items;
+  std::vector<std::string_view> Names;
+  std::optional<std::int16_t> Selected;
+  std::array<std::string, 6> Texts;
+  std::array<bool, 5> Boxes{};
+  std::function<void(const Message&)> On_Message;  // runs while the "modal" box is up
+
+ private:
+  std::vector<Message> Shown;
+  Progress No_Progress;
+};
+
+inline Message Warning(std::string_view text) {
+  return {std::string(text), std::string(Texts::Program_Alert), Message_Icon::Warning};
+}
+inline Message Information(std::string_view text, std::string_view title = Texts::Information) {
+  return {std::string(text), std::string(title), Message_Icon::Information};
+}
+
+}  // namespace Testing
+}  // namespace Orvane

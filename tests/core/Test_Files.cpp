@@ -1,0 +1,95 @@
+#include "core/Test_Files.h"
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace Orvane::Testing {
+
+namespace {
+
+bool Set_Immutable(const std::filesystem::path& path, bool immutable) {
+  const int handle = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (handle < 0) return false;
+  int flags = 0;
+  bool done = ::ioctl(handle, FS_IOC_GETFLAGS, &flags) == 0;
+  if (done) {
+    flags = immutable ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    done = ::ioctl(handle, FS_IOC_SETFLAGS, &flags) == 0;
+  }
+  ::close(handle);
+  return done;
+}
+
+std::string Padded(std::string_view text, std::size_t width) {
+  std::string field(text.substr(0, width));
+  field.resize(width, ' ');
+  return field;
+}
+
+}  // namespace
+
+Temp_Folder::Temp_Folder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "orvane-test-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  Root = pattern;
+}
+
+Temp_Folder::~Temp_Folder() {
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(Root, ignored)) {
+    if (entry.is_regular_file(ignored)) Make_Writable(entry.path());
+  }
+  std::filesystem::remove_all(Root, ignored);
+}
+
+void Write_File(const std::filesystem::path& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write test file " + path.string());
+}
+
+std::string Read_File(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+std::string Audio(std::size_t size) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>("\xFF\xFB\x90\x64xyz"[i % 7]);
+  return bytes;
+}
+
+std::string Tag_Bytes_Of(std::string_view title, std::string_view artist, std::string_view album,
+                         std::string_view year, std::string_view comment, unsigned char genre) {
+  return "TAG" + Padded(title, 30) + Padded(artist, 30) + Padded(album, 30) + Padded(year, 4) + Padded(comment, 30) +
+         static_cast<char>(genre);
+}
+
+bool Make_Unwritable(const std::filesystem::path& path) {
+  if (::geteuid() == 0) return Set_Immutable(path, true);
+  std::error_code error;
+  std::filesystem::permissions(path, std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                         std::filesystem::perms::others_write,
+                               std::filesystem::perm_options::remove, error);
+  return !error;
+}
+
+void Make_Writable(const std::filesystem::path& path) {
+  if (::geteuid() == 0) {
+    Set_Immutable(path, false);
+    return;
+  }
+  std::error_code ignored;
+  std::filesystem::permissions(path, std::filesystem::perms::owner_write, std::filesystem::perm_options::add,
+                               ignored);
+}
+
+}  // namespace Orvane::Testing

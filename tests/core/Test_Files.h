@@ -1,0 +1,43 @@
+#pragma once
+// Real files in a temporary folder, and ways to make file operations fail that
+// hold also when the tests run as root.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace Orvane::Testing {
+
+// A fresh folder under the system's temporary folder, removed with its contents.
+class Temp_Folder {
+ public:
+  Temp_Folder();
+  ~Temp_Folder();
+  Temp_Folder(const Temp_Folder&) = delete;
+  Temp_Folder& operator=(const Temp_Folder&) = delete;
+
+  const std::filesystem::path& Path() const { return Root; }
+  std::filesystem::path operator/(std::string_view name) const { return Root / name; }
+
+ private:
+  std::filesystem::path Root;
+};
+
+void Write_File(const std::filesystem::path& path, std::string_view bytes);
+std::string Read_File(const std::filesystem::path& path);
+
+// `size` bytes of audio stand-in: a repeating pattern that never spells "TAG".
+std::string Audio(std::size_t size);
+
+// 128 tag bytes with the given texts, space-padded, and a genre byte.
+std::string Tag_Bytes_Of(std::string_view title, std::string_view artist, std::string_view album = "",
+                         std::string_view year = "", std::string_view comment = "", unsigned char genre = 0);
+
+// Makes the file refuse writes, for root too: as root through the immutable flag
+// (which refuses renames as well), otherwise through the permission bits. Returns
+// false when that is impossible here; the caller then skips its test. Undone by
+// Make_Writable and by Temp_Folder's clean-up.
+bool Make_Unwritable(const std::filesystem::path& path);
+void Make_Writable(const std::filesystem::path& path);
+
+}  // namespace Orvane::Testing
