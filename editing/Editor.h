@@ -7,9 +7,11 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
+#include "editing/Batch.h"
 #include "editing/Ports.h"
 
 namespace Orvane {
@@ -22,6 +24,12 @@ inline constexpr std::string_view Program_Information = "Program Information";
 inline constexpr std::string_view Select_A_File = "Please select a file.         ";
 inline constexpr std::string_view Choose_A_Folder = "Please choose a folder to update.";
 inline constexpr std::string_view Tag_Updated = "Tag Updated!";
+inline constexpr std::string_view No_Tag = "This MP3 file does not have a Tag.";
+inline constexpr std::string_view Tags_From_Names = "Tags have been updated using the filename information.";
+inline constexpr std::string_view Names_From_Tags = "Tag information has been copied to the filenames.";
+inline constexpr std::string_view Percent_20_Removed = "All %20 strings have been removed from the filenames.";
+inline constexpr std::string_view Underscores_Removed = "All underscores have been removed from the folder files.";
+inline constexpr std::string_view Tags_Updated = "MP3 Tags have been updated.";
 }  // namespace Texts
 
 class Editor {
@@ -72,6 +80,43 @@ class Editor {
   // Forgets the current file and lists Current_Dir afresh.
   void Refresh();
 
+  // The "File Options" menu: each runs its operation on Current_File, or asks
+  // for a file first.
+  void mnuFile2TagFile_Click();
+  void mnuRemoveFile_Click();
+  void mnuScoreFile_Click();
+  void mnuTag2FileFile_Click();
+  // The "Folder Options" menu: each runs its operation on Current_Dir, or asks
+  // for a folder first.
+  void mnuFile2Tag_Click();
+  void mnuRemove_Click();
+  void mnuScoreFolder_Click();
+  void mnuTag2File_Click();
+  void mnuAllTags_Click();
+
+  // "File to Tag" on one file, then the refresh. A write that fails is reported.
+  void File2Tag_File(const std::filesystem::path& path);
+  // "File to Tag" on each MP3 file of the folder, the refresh, and a message that
+  // names the files that could not be written.
+  void File2Tag_Folder(const std::filesystem::path& folder);
+  // "Tag to File" on one file, renamed within Current_Dir, then the refresh. A
+  // file without a tag is told so; a rename that fails is reported.
+  void Tag2File_File(const std::filesystem::path& path);
+  // "Tag to File" on every file of the folder, the refresh, and a message that
+  // names the files that could not be renamed.
+  void Tag2File_Folder(const std::filesystem::path& folder);
+  // The clean-ups of the current file's name (never its folder part), then the refresh.
+  void Remove20_File(const std::filesystem::path& path);
+  void RemoveScore_File(const std::filesystem::path& path);
+  // The clean-ups of every file name of the folder. The list is rebuilt, the
+  // current file stays as it was, and a message tells what could not be renamed.
+  void Remove(const std::filesystem::path& Directory);
+  void RemoveScore_Folder(const std::filesystem::path& folder);
+  // "Update All Tags": copies the checked fields into the tag of each MP3 file of
+  // the folder, keeping every other field and the genre; then clears the fields
+  // and the check boxes. The current file and the list stay.
+  void Fix_All_Tags(const std::filesystem::path& Directory);
+
  private:
   // What Open_File put into a text box, and the field's characters as read.
   struct Opened_Text {
@@ -84,6 +129,12 @@ class Editor {
   std::string Field_Value(Edit_Field field) const;
 
   void Warn(std::string_view text);
+  void Inform(std::string_view text, std::string_view title, const Folder_Summary& summary);
+  void Report_Rename(const File_Result& result);
+  void Clean_Current_File(const std::filesystem::path& path, std::string_view pattern);
+  void Clean_Folder(const std::filesystem::path& folder, std::string_view pattern, std::string_view done_text);
+  // Passes a folder operation's progress on to the window.
+  File_Observer Progress_Observer();
 
   Window_Ports Ports;
   std::filesystem::path Current_Dir_;

@@ -1,0 +1,98 @@
+#pragma once
+// The file-level work of the batch operations: each function treats one file, or
+// each file of one folder, and says what became of every file. They keep nothing
+// between calls and never stop at a failing file. The editor adds the window's
+// messages and list refresh on top; the command line prints the results.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "tag/TagInfo.h"
+
+namespace Orvane {
+
+enum class Outcome {
+  Changed,  // tag written, or file renamed (a dry run: would be)
+  Skipped,  // left alone by the operation's own rules: no tag, no pattern, already so named
+  Failed,   // the step was tried and the file system refused it; Error says why
+};
+
+struct File_Result {
+  std::filesystem::path Path;      // the file as it was found
+  std::filesystem::path New_Path;  // renames: the name it got, or was to get
+  Outcome Result = Outcome::Skipped;
+  std::error_code Error;
+  bool Had_Tag = false;            // whether the file had a tag when it was read
+};
+
+// What a folder operation did, in sum. Failures are kept in folder order.
+struct Folder_Summary {
+  std::size_t Visited = 0;
+  std::size_t Changed = 0;
+  std::vector<File_Result> Failures;
+  std::error_code Folder_Error;  // the folder could not be listed; nothing was visited
+};
+
+// Called after each visited file with how many of `total` are done.
+using File_Observer = std::function<void(const File_Result& result, std::size_t done, std::size_t total)>;
+
+// Artist and title read from a file name: split at the first "-", the title being
+// what lies between it and the last four characters, both trimmed of spaces.
+// "A - B - C.mp3" gives "A" and "B - C"; "Title.mp3" gives "" and "Title".
+struct Name_Parts {
+  std::string Artist;
+  std::string Title;
+};
+Name_Parts Read_Name(std::string_view name);
+
+// "File to Tag": writes the artist and title read from the file's name into its
+// tag (appending one when it has none), keeping album, year, comment and genre.
+File_Result File_To_Tag(const std::filesystem::path& file);
+// Each file of the folder whose name passes the MP3 test.
+Folder_Summary File_To_Tag_Folder(const std::filesystem::path& folder, const File_Observer& observer = {});
+
+// "Tag to File": renames the file to "Artist - Title.mp3" in `folder` after its
+// tag (each field up to its first NUL, trimmed of spaces). No tag, an empty artist
+// or title, or a "\" or "/" in either: Skipped. The new name taken: Failed, unless
+// the file already has it (Skipped). A dry run renames nothing.
+File_Result Tag_To_File(const std::filesystem::path& file, const std::filesystem::path& folder, bool dry_run = false);
+// Every file of the folder, whatever its name.
+Folder_Summary Tag_To_File_Folder(const std::filesystem::path& folder, bool dry_run = false,
+                                  const File_Observer& observer = {});
+
+// The clean-ups: every `pattern` ("%20" or "_") in the file's name becomes one
+// space. Only the name changes, never the folder part. No pattern: Skipped.
+inline constexpr std::string_view Percent_20 = "%20";
+inline constexpr std::string_view Underscore = "_";
+File_Result Clean_Name(const std::filesystem::path& file, std::string_view pattern, bool dry_run = false);
+// Every file of the folder, whatever its name.
+Folder_Summary Clean_Names_Folder(const std::filesystem::path& folder, std::string_view pattern, bool dry_run = false,
+                                  const File_Observer& observer = {});
+
+// The fields "Update All Tags" copies: a value for each checked field (Title,
+// Artist, Album, Year, Comment, in that order), and, for the command line only,
+// a genre code. Unset fields keep what the tag has.
+struct Field_Values {
+  std::array<std::optional<std::string>, 5> Texts;
+  std::optional<std::uint8_t> Genre;
+};
+// Writes the values into the file's tag by the field rule; a file without a tag
+// gets one (blank but for the values). Every file is written, also with no value.
+File_Result Set_Fields(const std::filesystem::path& file, const Field_Values& values);
+// Each file of the folder whose name passes the MP3 test.
+Folder_Summary Set_Fields_Folder(const std::filesystem::path& folder, const Field_Values& values,
+                                 const File_Observer& observer = {});
+
+// The message lines that name the files a folder operation could not change,
+// each with its reason; empty when there were none. At most `most` files are
+// named, the rest counted.
+std::string Failure_Lines(const Folder_Summary& summary, std::size_t most = 20);
+
+}  // namespace Orvane

@@ -1,0 +1,137 @@
+// The menu commands of the editor that work on file names and on many files.
+
+#include "editing/Editor.h"
+#include "editing/Folder.h"
+
+namespace Orvane {
+
+void Editor::mnuFile2TagFile_Click() {
+  if (Current_File_.empty()) return Warn(Texts::Select_A_File);
+  File2Tag_File(Current_File_);
+}
+
+void Editor::mnuRemoveFile_Click() {
+  if (Current_File_.empty()) return Warn(Texts::Select_A_File);
+  Remove20_File(Current_File_);
+}
+
+void Editor::mnuScoreFile_Click() {
+  if (Current_File_.empty()) return Warn(Texts::Select_A_File);
+  RemoveScore_File(Current_File_);
+}
+
+void Editor::mnuTag2FileFile_Click() {
+  if (Current_File_.empty()) return Warn(Texts::Select_A_File);
+  Tag2File_File(Current_File_);
+}
+
+void Editor::mnuFile2Tag_Click() {
+  if (Current_Dir_.empty()) return Warn(Texts::Choose_A_Folder);
+  File2Tag_Folder(Current_Dir_);
+}
+
+void Editor::mnuRemove_Click() {
+  if (Current_Dir_.empty()) return Warn(Texts::Choose_A_Folder);
+  Remove(Current_Dir_);
+}
+
+void Editor::mnuScoreFolder_Click() {
+  if (Current_Dir_.empty()) return Warn(Texts::Choose_A_Folder);
+  RemoveScore_Folder(Current_Dir_);
+}
+
+void Editor::mnuTag2File_Click() {
+  if (Current_Dir_.empty()) return Warn(Texts::Choose_A_Folder);
+  Tag2File_Folder(Current_Dir_);
+}
+
+void Editor::mnuAllTags_Click() {
+  if (Current_Dir_.empty()) return Warn(Texts::Choose_A_Folder);
+  Fix_All_Tags(Current_Dir_);
+}
+
+void Editor::File2Tag_File(const std::filesystem::path& path) {
+  const File_Result result = File_To_Tag(path);
+  Refresh();
+  if (result.Result == Outcome::Failed) {
+    Warn("The tag could not be written to \"" + Display_Path(path) + "\": " + Reason(result.Error) + ".");
+  }
+}
+
+void Editor::File2Tag_Folder(const std::filesystem::path& folder) {
+  const Folder_Summary summary = File_To_Tag_Folder(folder, Progress_Observer());
+  Refresh();
+  Inform(Texts::Tags_From_Names, Texts::Information, summary);
+}
+
+void Editor::Tag2File_File(const std::filesystem::path& path) {
+  const File_Result result = Tag_To_File(path, Current_Dir_);
+  if (!result.Had_Tag) Warn(Texts::No_Tag);
+  Refresh();
+  Report_Rename(result);
+}
+
+void Editor::Tag2File_Folder(const std::filesystem::path& folder) {
+  const Folder_Summary summary = Tag_To_File_Folder(folder, false, Progress_Observer());
+  Refresh();
+  Inform(Texts::Names_From_Tags, Texts::Information, summary);
+}
+
+void Editor::Remove20_File(const std::filesystem::path& path) { Clean_Current_File(path, Percent_20); }
+
+void Editor::RemoveScore_File(const std::filesystem::path& path) { Clean_Current_File(path, Underscore); }
+
+void Editor::Remove(const std::filesystem::path& Directory) {
+  if (Directory.empty()) return Warn(Texts::Choose_A_Folder);
+  Clean_Folder(Directory, Percent_20, Texts::Percent_20_Removed);
+}
+
+void Editor::RemoveScore_Folder(const std::filesystem::path& folder) {
+  Clean_Folder(folder, Underscore, Texts::Underscores_Removed);
+}
+
+void Editor::Fix_All_Tags(const std::filesystem::path& Directory) {
+  constexpr std::array<std::pair<Check_Box, Edit_Field>, 5> pairs = {{{Check_Box::Song, Edit_Field::Title},
+                                                                      {Check_Box::Artist, Edit_Field::Artist},
+                                                                      {Check_Box::Album, Edit_Field::Album},
+                                                                      {Check_Box::Year, Edit_Field::Year},
+                                                                      {Check_Box::Comment, Edit_Field::Comment}}};
+  Field_Values values;
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    if (Ports.fields.Checked(pairs[i].first)) values.Texts[i] = Field_Value(pairs[i].second);
+  }
+  const Folder_Summary summary = Set_Fields_Folder(Directory, values, Progress_Observer());
+  Inform(Texts::Tags_Updated, Texts::Program_Information, summary);
+  EraseTXTBoxes();
+  for (const auto& [box, field] : pairs) Ports.fields.Set_Checked(box, false);
+}
+
+void Editor::Clean_Current_File(const std::filesystem::path& path, std::string_view pattern) {
+  const File_Result result = Clean_Name(path, pattern);
+  Refresh();
+  Report_Rename(result);
+}
+
+void Editor::Clean_Folder(const std::filesystem::path& folder, std::string_view pattern, std::string_view done_text) {
+  const Folder_Summary summary = Clean_Names_Folder(folder, pattern, false, Progress_Observer());
+  Populate_List(folder);
+  Inform(done_text, Texts::Information, summary);
+}
+
+void Editor::Inform(std::string_view text, std::string_view title, const Folder_Summary& summary) {
+  std::string full(text);
+  if (const std::string failures = Failure_Lines(summary); !failures.empty()) full += "\n\n" + failures;
+  Ports.messages.Show({std::move(full), std::string(title), Message_Icon::Information});
+}
+
+void Editor::Report_Rename(const File_Result& result) {
+  if (result.Result != Outcome::Failed) return;
+  Warn("\"" + Display_Path(result.Path) + "\" could not be renamed to \"" +
+       Display_Name(result.New_Path.filename().native()) + "\": " + Reason(result.Error) + ".");
+}
+
+File_Observer Editor::Progress_Observer() {
+  return [this](const File_Result&, std::size_t done, std::size_t total) { Ports.progress.Step(done, total); };
+}
+
+}  // namespace Orvane
