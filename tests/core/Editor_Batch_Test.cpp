@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include "core/Fake_Window.h"
+#include "core/Test_Files.h"
+#include "editing/Editor.h"
+#include "tag/Tag_File.h"
+
+namespace Orvane {
+namespace {
+
+using namespace Testing;
+
+class EditorBatchTest : public ::testing::Test {
+ protected:
+  EditorBatchTest() { Editor.Load(); }
+
+  Temp_Folder Folder;
+  Fake_Window Window;
+  Orvane::Editor Editor{Window.Ports()};
+};
+
+TEST_F(EditorBatchTest, MenuCommandsAskForAFileOrAFolderFirst) {
+  using Command = void (Editor::*)();
+  for (Command command : {&Editor::mnuFile2TagFile_Click, &Editor::mnuRemoveFile_Click, &Editor::mnuScoreFile_Click,
+                          &Editor::mnuTag2FileFile_Click}) {
+    (Editor.*command)();
+    EXPECT_EQ(Window.Take_Messages(), std::vector{Warning(Texts::Select_A_File)});
+  }
+  for (Command command : {&Editor::mnuFile2Tag_Click, &Editor::mnuRemove_Click, &Editor::mnuScoreFolder_Click,
+                          &Editor::mnuTag2File_Click, &Editor::mnuAllTags_Click}) {
+    (Editor.*command)();
+    EXPECT_EQ(Window.Take_Messages(), std::vector{Warning(Texts::Choose_A_Folder)});
+  }
+  Editor.Remove({});
+  EXPECT_EQ(Window.Take_Messages(), std::vector{Warning(Texts::Choose_A_Folder)});
+}
+
+TEST_F(EditorBatchTest, CurrentFileCommandsEndWithTheRefresh) {
+  Write_File(Folder / "Artist - Title.mp3", Audio(50));
+  Write_File(Folder / "My%20Song.mp3", Audio(50));
+  Write_File(Folder / "my_song.mp3", Audio(50));
+  Editor.Accept_Folder(Folder.Path());
+
+  Editor.List_DblClick(Folder / "Artist - Title.mp3");
+  Editor.mnuFile2TagFile_Click();
+  EXPECT_TRUE(Editor.Current_File().empty());
+  EXPECT_TRUE(Window.Fields_Empty());
+  EXPECT_EQ(Field_Text(Read_Tag(Folder / "Artist - Title.mp3").Artist), "Artist" + std::string(24, ' '));
+
+  Editor.List_Click(Folder / "My%20Song.mp3");
+  Editor.mnuRemoveFile_Click();
+  Editor.List_Click(Folder / "my_song.mp3");
+  Editor.mnuScoreFile_Click();
+  EXPECT_EQ(Window.Item_Texts(), (std::vector<std::string>{"Artist - Title.mp3", "My Song.mp3", "my song.mp3"}));
+  EXPECT_TRUE(Editor.Current_File().empty());
+}
+
+TEST_F(EditorBatchTest, TagToFileOnAFileWithoutTagSaysSoThenRefreshes) {
+  Write_File(Folder / "bare.mp3", Audio(50));
+  Editor.Accept_Folder(Folder.Path());
+  Editor.List_Click(Folder / "bare.mp3");
+  Window.On_Message = [&](const Message&) { EXPECT_EQ(Editor.Current_File(), Folder / "bare.mp3"); };
+  Editor.mnuTag2FileFile_Click();
+  EXPECT_EQ(Window.Take_Messages(), std::vector{Warning(Texts::No_Tag)});
+  EXPECT_TRUE(Editor.Current_File().empty());
+}
+
+TEST_F(EditorBatchTest, TagToFileRenameThatFailsIsReported) {
+  Write_File(Folder / "one.mp3", Audio(50) + Tag_Bytes_Of("Title", "Artist"));
+  Write_File(Folder / "Artist - Title.mp3", Audio(10));
+  Editor.Accept_Folder(Folder.Path());
+  Editor.List_Click(Folder / "one.mp3");
+  Editor.mnuTag2FileFile_Click();
+  EXPECT_EQ(Window.Take_Messages(),
+            std::vector{Warning("\"" + (Folder / "one.mp3").string() +
+                                "\" could not be renamed to \"Artist - Title.mp3\": a file with the new name already "
+                                "exists.")});
+  EXPECT_EQ(Read_File(Folder / "Artist - Title.mp3"), Audio(10));
+}
+
+TEST_F(EditorBatchTest, FolderConversionsRefreshThenReport) {
+  Write_File(Folder / "Artist - Title.mp3", Audio(50));
+  Editor.Accept_Folder(Folder.Path());
+  Editor.List_DblClick(Folder / "Artist - Title.mp3");
+  Window.On_Message = [&](const Message&) { EXPECT_TRUE(Editor.Current_File().empty()); };
+  Editor.mnuFile2Tag_Click();
+  EXPECT_EQ(Window.Take_Messages(), std::vector{Information(Texts::Tags_From_Names)});
+  Editor.mnuTag2File_Click();
+  EXPECT_EQ(Window.Take_Messages(), std::vector{Information(Texts::Names_From_Tags)});
+}
+
+TEST_F(EditorBatchTest, CompletionMessageNamesWhatFailed) {
+  Write_File(Folder / "a_b.mp3", "first");
+  Write_File(Folder / "a b.mp3", "second");
+  Write_File(Folder / "c_d.mp3", "third");
+  Editor.Accept_Folder(Folder.Path());
+  Editor.mnuScoreFolder_Click();
+  EXPECT_EQ(Window.Take_Messages(),
+            std::vector{Information(std::string(Texts::Underscores_Removed) +
+                                    "\n\n1 file was not changed:\na_b.mp3: a file with the new name already exists")});
+  EXPECT_EQ(Window.Item_Texts(), (std::vector<std::string>{"a b.mp3", "a_b.mp3", "c d.mp3"}));
+  EXPECT_EQ(Read_File(Folder / "a b.mp3"), "second");
+}
+
+TEST_F(EditorBatchTest, FolderCleanUpKeepsTheCurrentFile) {
+  Write_File(Folder / "My%20Song.mp3", Audio(50) + Tag_Bytes_Of("Title", "Artist"));
+  Editor.Accept_Folder(Folder.Path());
+  Editor.List_DblClick(Folder / "My%20Song.mp3");
+  Editor.mnuRemove_Click();
+  EXPECT_EQ(Window.Take_Messages(), std::vector{Information(Texts::Percent_20_Removed)});
+  EXPECT_EQ(Editor.Current_File(), Folder / "My%20Song.mp3");  // the former path, as the user last chose it
+  EXPECT_EQ(Window.Text(Edit_Field::Title), "Title");
+  EXPECT_EQ(Window.Item_Texts(), std::vector<std::string>{"My Song.mp3"});
+  Editor.UpdateTag_Click();  // the old path is gone: reported, not recreated
+  EXPECT_EQ(Window.Take_Messages().at(0).Icon, Message_Icon::Warning);
+  EXPECT_FALSE(std::filesystem::exists(Folder / "My%20Song.mp3"));
+}
+
+TEST_F(EditorBatchTest, UpdateAllTagsCopiesCheckedFieldsThenClearsThem) {
+  Write_File(Folder / "a.mp3", Audio(50) + Tag_Bytes_Of("Title", "Artist", "Album", "1999", "Comment", 17));
+  Write_File(Folder / "B.MP3", Audio(50));
+  Editor.Accept_Folder(Folder.Path());
+  Editor.List_DblClick(Folder / "a.mp3");
+  Window.Set_Text(Edit_Field::Artist, "New artist");
+  Window.Set_Text(Edit_Field::Year, "20031");
+  Window.Set_Checked(Check_Box::Artist, true);
+  Window.Set_Checked(Check_Box::Year, true);
+  Editor.Combo1_Click(0);  // a genre picked in the box is not copied
+  Editor.mnuAllTags_Click();
+  EXPECT_EQ(Window.Take_Messages(), std::vector{Information(Texts::Tags_Updated, Texts::Program_Information)});
+  EXPECT_EQ(Read_File(Folder / "a.mp3").substr(50),
+            Tag_Bytes_Of("Title", "New artist", "Album", "2003", "Comment", 17));
+  EXPECT_EQ(Read_File(Folder / "B.MP3"), Audio(50));
+  EXPECT_TRUE(Window.Fields_Empty());
+  for (bool checked : Window.Boxes) EXPECT_FALSE(checked);
+  EXPECT_EQ(Editor.Current_File(), Folder / "a.mp3");
+}
+
+TEST_F(EditorBatchTest, UpdateAllTagsWritesBackZeroPaddedFieldsUnchanged) {
+  std::string tag = "TAG" + std::string(125, '\0');
+  tag.replace(3, 4, "Song");
+  Write_File(Folder / "a.mp3", Audio(10) + tag);
+  Write_File(Folder / "b.mp3", Audio(10));
+  Editor.Accept_Folder(Folder.Path());
+  Editor.List_DblClick(Folder / "a.mp3");
+  Window.Set_Checked(Check_Box::Song, true);
+  Editor.mnuAllTags_Click();
+  Window.Take_Messages();
+  EXPECT_EQ(Read_File(Folder / "a.mp3"), Audio(10) + tag);
+  EXPECT_EQ(Read_File(Folder / "b.mp3"), Audio(10) + tag);
+}
+
+TEST_F(EditorBatchTest, FolderThatVanishedStillEndsWithTheMessage) {
+  Editor.Accept_Folder(Folder / "gone");
+  Window.Set_Checked(Check_Box::Song, true);
+  Editor.mnuAllTags_Click();
+  EXPECT_EQ(Window.Take_Messages(), std::vector{Information(Texts::Tags_Updated, Texts::Program_Information)});
+  EXPECT_FALSE(Window.Checked(Check_Box::Song));
+  Editor.mnuFile2Tag_Click();
+  EXPECT_EQ(Window.Take_Messages(), std::vector{Information(Texts::Tags_From_Names)});
+}
+
+}  // namespace
+}  // namespace Orvane
