@@ -1,0 +1,182 @@
+#include "cli/Commands.h"
+
+#include <system_error>
+
+#include "cli/Json_Output.h"
+#include "cli/Plain_Output.h"
+#include "cli/Reporter.h"
+#include "editing/Folder.h"
+#include "tag/Genres.h"
+#include "tag/Tag_File.h"
+
+namespace Orvane::Cli {
+
+namespace {
+
+// One look at each path named on the command line decides between the file and
+// the folder form; the files inside a folder are known from its listing alone.
+enum class Path_Kind { Missing, File, Folder };
+
+Path_Kind Kind_Of(const std::filesystem::path& path, Reporter& reporter) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (status.type() == std::filesystem::file_type::not_found) {
+    reporter.Failure(path, "no such file or folder");
+    return Path_Kind::Missing;
+  }
+  if (error) {
+    reporter.Failure(path, Reason(error));
+    return Path_Kind::Missing;
+  }
+  return status.type() == std::filesystem::file_type::directory ? Path_Kind::Folder : Path_Kind::File;
+}
+
+// The window's list of a folder: its MP3 files in the window's order.
+std::vector<std::string> Mp3_Names(const std::filesystem::path& folder, std::error_code& error) {
+  std::vector<std::string> names = List_Folder(folder, error);
+  std::erase_if(names, [](const std::string& name) { return !Is_Mp3_Name(name); });
+  return names;
+}
+
+// Runs the file form or the folder form of an operation on each path, reporting
+// every file as it is done.
+template <typename On_File, typename On_Folder>
+int For_Each_Path(const Paths& paths, Reporter& reporter, On_File on_file, On_Folder on_folder) {
+  std::size_t done = 0;
+  for (const std::filesystem::path& path : paths) {
+    switch (Kind_Of(path, reporter)) {
+      case Path_Kind::Missing: break;
+      case Path_Kind::File: reporter.Report(on_file(path)); break;
+      case Path_Kind::Folder: reporter.Report_Folder(path, on_folder(path, reporter.Observer())); break;
+    }
+    reporter.Progress().Step(++done, paths.size());
+  }
+  return reporter.Exit_Status();
+}
+
+// Streams the tags of many files as plain blocks or as one JSON array, writing
+// each file as soon as it has been read.
+class Tag_Printer {
+ public:
+  Tag_Printer(Reporter& reporter, bool json) : Reporter_(reporter), Json(json) {
+    if (Json) Reporter_.Out("[");
+  }
+
+  void Print(const std::filesystem::path& path) {
+    const Tag_Read read = Read_Tag_From(path);
+    if (read.Error) return Reporter_.Failure(path, Reason(read.Error));
+    Block.clear();
+    if (Json) {
+      Block = First ? "\n" : ",\n";
+      Block += Json_Object(path, read);
+    } else {
+      if (!First) Block = "\n";
+      Append_Plain_Block(Block, path, read);
+    }
+    First = false;
+    Reporter_.Out(Block);
+  }
+
+  void Finish() {
+    if (Json) Reporter_.Out(First ? "]\n" : "\n]\n");
+  }
+
+ private:
+  Reporter& Reporter_;
+  bool Json;
+  bool First = true;
+  std::string Block;  // reused: one file's text at a time
+};
+
+}  // namespace
+
+int Run_List(const std::filesystem::path& folder) {
+  Reporter reporter(Change::Tag);
+  std::error_code error;
+  std::string line;
+  for (const std::string& name : Mp3_Names(folder, error)) {
+    line = (folder / name).native();
+    line += '\n';
+    reporter.Out(line);
+  }
+  if (error) reporter.Failure(folder, "cannot list the folder: " + Reason(error));
+  return reporter.Exit_Status();
+}
+
+int Run_Show(const Paths& paths, bool json) {
+  Reporter reporter(Change::Tag);
+  Tag_Printer printer(reporter, json);
+  std::size_t done = 0;
+  for (const std::filesystem::path& path : paths) {
+    switch (Kind_Of(path, reporter)) {
+      case Path_Kind::Missing: break;
+      case Path_Kind::File: printer.Print(path); break;
+      case Path_Kind::Folder: {
+        std::error_code error;
+        const std::vector<std::string> names = Mp3_Names(path, error);
+        if (error) reporter.Failure(path, "cannot list the folder: " + Reason(error));
+        for (std::size_t i = 0; i < names.size(); ++i) {
+          printer.Print(path / names[i]);
+          reporter.Progress().Step(i + 1, names.size());
+        }
+        break;
+      }
+    }
+    reporter.Progress().Step(++done, paths.size());
+  }
+  printer.Finish();
+  return reporter.Exit_Status();
+}
+
+int Run_Set(const Paths& paths, const Field_Values& values) {
+  Reporter reporter(Change::Tag);
+  return For_Each_Path(
+      paths, reporter, [&](const std::filesystem::path& file) { return Set_Fields(file, values); },
+      [&](const std::filesystem::path& folder, const File_Observer& observer) {
+        return Set_Fields_Folder(folder, values, observer);
+      });
+}
+
+int Run_File_To_Tag(const Paths& paths) {
+  Reporter reporter(Change::Tag);
+  return For_Each_Path(
+      paths, reporter, [](const std::filesystem::path& file) { return File_To_Tag(file); },
+      [](const std::filesystem::path& folder, const File_Observer& observer) {
+        return File_To_Tag_Folder(folder, observer);
+      });
+}
+
+int Run_Tag_To_File(const Paths& paths, bool dry_run) {
+  Reporter reporter(Change::Rename, dry_run);
+  return For_Each_Path(
+      paths, reporter,
+      // A single file is renamed within its own folder.
+      [&](const std::filesystem::path& file) { return Tag_To_File(file, file.parent_path(), dry_run); },
+      [&](const std::filesystem::path& folder, const File_Observer& observer) {
+        return Tag_To_File_Folder(folder, dry_run, observer);
+      });
+}
+
+int Run_Clean_Names(const Paths& paths, std::string_view pattern, bool dry_run) {
+  Reporter reporter(Change::Rename, dry_run);
+  return For_Each_Path(
+      paths, reporter, [&](const std::filesystem::path& file) { return Clean_Name(file, pattern, dry_run); },
+      [&](const std::filesystem::path& folder, const File_Observer& observer) {
+        return Clean_Names_Folder(folder, pattern, dry_run, observer);
+      });
+}
+
+int Run_Genres() {
+  Reporter reporter(Change::Tag);
+  std::string lines;
+  for (std::size_t code = 0; code < Genres.size(); ++code) {
+    lines += std::to_string(code);
+    lines += '\t';
+    lines += Genres[code];
+    lines += '\n';
+  }
+  reporter.Out(lines);
+  return reporter.Exit_Status();
+}
+
+}  // namespace Orvane::Cli

@@ -1,0 +1,111 @@
+#include "cli/Json_Output.h"
+
+#include <array>
+#include <span>
+
+#include <nlohmann/json.hpp>
+
+#include "tag/Genres.h"
+#include "tag/TagInfo.h"
+
+namespace Orvane::Cli {
+
+namespace {
+
+// Length of the valid UTF-8 sequence at text[pos], or 0 when there is none
+// (overlong forms, surrogates and code points above U+10FFFF are not valid).
+std::size_t Utf8_Length(std::string_view text, std::size_t pos) {
+  const auto lead = static_cast<unsigned char>(text[pos]);
+  if (lead < 0x80) return 1;
+  std::size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (pos + length > text.size()) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto next = static_cast<unsigned char>(text[pos + i]);
+    if (next < (i == 1 ? low : 0x80) || next > (i == 1 ? high : 0xBF)) return 0;
+  }
+  return length;
+}
+
+void Append_Escaped_Byte(std::string& out, unsigned char byte) {
+  constexpr std::string_view digits = "0123456789ABCDEF";
+  out += "\\x";
+  out += digits[byte >> 4];
+  out += digits[byte & 0x0F];
+}
+
+std::string Lower_Hex(const Tag_Bytes& bytes) {
+  constexpr std::string_view digits = "0123456789abcdef";
+  std::string hex;
+  hex.reserve(bytes.size() * 2);
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    hex += digits[byte >> 4];
+    hex += digits[byte & 0x0F];
+  }
+  return hex;
+}
+
+// The field as the editor keeps it for writing back: NULs stay, trailing spaces go.
+std::string Json_Text(std::span<const char> field) { return std::string(Trim_Right(Field_Text(field))); }
+
+}  // namespace
+
+std::string Json_Path(std::string_view native) {
+  std::string out;
+  out.reserve(native.size());
+  for (std::size_t pos = 0; pos < native.size();) {
+    // The backslash is escaped too, so that "\xHH" in the text always stands for
+    // a byte and a script can restore the exact path.
+    const std::size_t length = native[pos] == '\\' ? 0 : Utf8_Length(native, pos);
+    if (length == 0) {
+      Append_Escaped_Byte(out, static_cast<unsigned char>(native[pos]));
+      ++pos;
+    } else {
+      out.append(native.substr(pos, length));
+      pos += length;
+    }
+  }
+  return out;
+}
+
+std::string Json_Object(const std::filesystem::path& path, const Tag_Read& read) {
+  nlohmann::ordered_json object;
+  object["path"] = Json_Path(path.native());
+  object["has_tag"] = read.Has_Tag;
+  const TagInfo& tag = read.Tag;
+  const std::array<std::pair<const char*, std::span<const char>>, 5> fields = {
+      {{"title", tag.Title}, {"artist", tag.Artist}, {"album", tag.Album}, {"year", tag.Year}, {"comment", tag.Comment}}};
+  for (const auto& [key, field] : fields) {
+    object[key] = read.Has_Tag ? nlohmann::ordered_json(Json_Text(field)) : nullptr;
+  }
+  if (read.Has_Tag) {
+    const int code = Genre_Code(tag);
+    object["genre_code"] = code;
+    const auto name = Genre_Name(code);
+    object["genre"] = name ? nlohmann::ordered_json(std::string(*name)) : nullptr;
+    object["raw"] = Lower_Hex(Render(tag));
+  } else {
+    object["genre_code"] = nullptr;
+    object["genre"] = nullptr;
+    object["raw"] = nullptr;
+  }
+  // Every text here is valid UTF-8 by construction; replacing instead of throwing
+  // only guards against a fault, it never changes a correct string.
+  return object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+}  // namespace Orvane::Cli

@@ -1,0 +1,24 @@
+#pragma once
+// `show --json`: one JSON object a file, for scripts.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "tag/Tag_File.h"
+
+namespace Orvane::Cli {
+
+// A path's bytes as JSON-safe UTF-8 text that can be turned back into the exact
+// bytes: each byte that is not part of valid UTF-8, and each backslash, becomes
+// the four characters \xHH (upper-case hex); everything else stays as it is.
+std::string Json_Path(std::string_view native);
+
+// The object of one file, on one line: path, has_tag, title, artist, album, year,
+// comment, genre_code, genre and raw, in that order. Texts are the field's
+// characters in UTF-8 with trailing spaces removed and NULs kept (\u0000); the
+// genre is its name or null; raw is the 128 tag bytes in lower-case hex. A file
+// without a tag has null for all of them but path and has_tag.
+std::string Json_Object(const std::filesystem::path& path, const Tag_Read& read);
+
+}  // namespace Orvane::Cli

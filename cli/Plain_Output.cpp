@@ -1,0 +1,44 @@
+#include "cli/Plain_Output.h"
+
+#include <array>
+#include <span>
+#include <string_view>
+#include <utility>
+
+#include "tag/Genres.h"
+#include "tag/TagInfo.h"
+
+namespace Orvane::Cli {
+
+void Append_Plain_Block(std::string& out, const std::filesystem::path& path, const Tag_Read& read) {
+  out += path.native();
+  out += '\n';
+  if (!read.Has_Tag) {
+    out += "  (no tag)\n";
+    return;
+  }
+  const TagInfo& tag = read.Tag;
+  const std::array<std::pair<std::string_view, std::span<const char>>, 5> fields = {
+      {{"Title:   ", tag.Title},
+       {"Artist:  ", tag.Artist},
+       {"Album:   ", tag.Album},
+       {"Year:    ", tag.Year},
+       {"Comment: ", tag.Comment}}};
+  for (const auto& [label, field] : fields) {
+    out += "  ";
+    out += label;
+    out += Trim_Right(Until_Nul(Field_Text(field)));
+    out += '\n';
+  }
+  const int code = Genre_Code(tag);
+  out += "  Genre:   ";
+  out += std::to_string(code);
+  if (const auto name = Genre_Name(code)) {
+    out += " (";
+    out += *name;
+    out += ')';
+  }
+  out += '\n';
+}
+
+}  // namespace Orvane::Cli

@@ -1,0 +1,16 @@
+#pragma once
+// `show` for people: one block a file, the fields as the window shows them.
+
+#include <filesystem>
+#include <string>
+
+#include "tag/Tag_File.h"
+
+namespace Orvane::Cli {
+
+// Appends the block of one file to `out`: its path on the first line, then either
+// "(no tag)" or the five fields (each up to its first NUL, trailing spaces
+// removed) and the genre as "CODE (NAME)", or "CODE" for a code without a name.
+void Append_Plain_Block(std::string& out, const std::filesystem::path& path, const Tag_Read& read);
+
+}  // namespace Orvane::Cli

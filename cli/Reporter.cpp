@@ -1,0 +1,78 @@
+#include "cli/Reporter.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <system_error>
+
+#include "editing/Folder.h"
+
+namespace Orvane::Cli {
+
+namespace {
+
+// Paths go out as their own bytes, so that a script can use them as they are.
+void Put(std::string_view text, std::FILE* stream) { std::fwrite(text.data(), 1, text.size(), stream); }
+
+}  // namespace
+
+Reporter::Reporter(Change change, bool dry_run)
+    : Change_(change), Dry_Run(dry_run), Stdout_Is_Terminal(::isatty(STDOUT_FILENO) == 1) {}
+
+void Reporter::Report(const File_Result& result) {
+  if (result.Result == Outcome::Skipped) return;
+  const std::string& old_path = result.Path.native();
+  if (result.Result == Outcome::Failed) {
+    std::string reason = Reason(result.Error);
+    if (Change_ == Change::Rename && !result.New_Path.empty()) {
+      reason = (Dry_Run ? "would not be renamed to " : "not renamed to ") + result.New_Path.native() + ": " + reason;
+    }
+    return Failure(result.Path, reason);
+  }
+  if (Change_ == Change::Tag) return Out("tagged: " + old_path + "\n");
+  Out((Dry_Run ? "would rename: " : "renamed: ") + old_path + " -> " + result.New_Path.native() + "\n");
+}
+
+void Reporter::Failure(const std::filesystem::path& path, std::string_view reason) {
+  ++Failures;
+  Progress_.Clear();
+  // Standard output first, so that a terminal shows both streams in the order
+  // the files went through.
+  std::fflush(stdout);
+  std::string line = "orvane-cli: " + path.native() + ": ";
+  line += reason;
+  line += '\n';
+  Put(line, stderr);
+}
+
+void Reporter::Report_Folder(const std::filesystem::path& folder, const Folder_Summary& summary) {
+  if (summary.Folder_Error) Failure(folder, "cannot list the folder: " + Reason(summary.Folder_Error));
+}
+
+void Reporter::Out(std::string_view text) {
+  if (Stdout_Is_Terminal) Progress_.Clear();
+  Put(text, stdout);
+}
+
+File_Observer Reporter::Observer() {
+  return [this](const File_Result& result, std::size_t done, std::size_t total) {
+    Report(result);
+    Progress_.Step(done, total);
+  };
+}
+
+int Reporter::Exit_Status() {
+  Progress_.Clear();
+  // A full disk or a closed pipe must not pass for a complete listing.
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    const std::error_code error(errno, std::generic_category());
+    std::string line = "orvane-cli: standard output: " + error.message() + "\n";
+    Put(line, stderr);
+    return 1;
+  }
+  return Failures > 0 ? 1 : 0;
+}
+
+}  // namespace Orvane::Cli

@@ -1,0 +1,48 @@
+#pragma once
+// What a run tells its user, file by file, as the files go through: a line on
+// standard output for each file that changed, a line on standard error for each
+// file that failed, and the progress line in between. Nothing is collected, so a
+// run over any number of files holds no more than the file at hand.
+
+#include <cstddef>
+#include <filesystem>
+#include <string_view>
+
+#include "cli/Progress_Line.h"
+#include "editing/Batch.h"
+
+namespace Orvane::Cli {
+
+// How a changed file is announced: "tagged: PATH" or "renamed: OLD -> NEW".
+enum class Change { Tag, Rename };
+
+class Reporter {
+ public:
+  // With `dry_run`, renames are announced as "would rename: OLD -> NEW".
+  explicit Reporter(Change change, bool dry_run = false);
+
+  // Announces a file that changed or failed; a skipped file says nothing.
+  void Report(const File_Result& result);
+  // "orvane-cli: PATH: REASON" on standard error; the run counts as failed.
+  void Failure(const std::filesystem::path& path, std::string_view reason);
+  // A folder that could not be listed.
+  void Report_Folder(const std::filesystem::path& folder, const Folder_Summary& summary);
+  // Writes `text` (a whole line, newline included) to standard output.
+  void Out(std::string_view text);
+  // Reports each file of a folder operation as it is done, and the progress.
+  File_Observer Observer();
+  Progress_Line& Progress() { return Progress_; }
+
+  // 0 when every file went through, 1 when any failed (or standard output could
+  // not be written).
+  int Exit_Status();
+
+ private:
+  Change Change_;
+  bool Dry_Run;
+  bool Stdout_Is_Terminal;
+  std::size_t Failures = 0;
+  Progress_Line Progress_;
+};
+
+}  // namespace Orvane::Cli

@@ -1,0 +1,216 @@
+// orvane-cli: the command line parsed, the command run, its exit status returned.
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "cli/Commands.h"
+#include "tag/Genres.h"
+
+namespace {
+
+using namespace Orvane;
+
+constexpr int Usage_Error = 2;
+
+constexpr const char* Footer = R"~(Each command has its own help: orvane-cli COMMAND --help
+
+Output:
+  Each file that changes gets one line on standard output, "tagged: PATH" or
+  "renamed: OLD -> NEW" ("would rename: OLD -> NEW" with --dry-run). Each file
+  that fails gets one line on standard error, "orvane-cli: PATH: REASON", and the
+  run goes on with the next file. Files an operation leaves alone by its own rules
+  (no tag, no pattern in the name, already so named) print nothing. Paths are
+  printed as their own bytes. On a terminal, a job over more than 2000 files shows
+  a progress line on standard error.
+
+Exit status:
+  0  every file went through
+  1  some file failed (each named on standard error)
+  2  usage error (unknown command or option, bad --genre, missing PATH)
+
+A file PATH runs the operation on that file; a folder PATH runs it on the files of
+the folder (no subfolders), in the order the window lists them.)~";
+
+constexpr const char* Rename_Footer = R"~(Each renamed file prints "renamed: OLD -> NEW"; with --dry-run, "would rename:
+OLD -> NEW", and nothing changes. A file is renamed within its own folder and
+never over another file: a taken name is a failure, "orvane-cli: OLD: not renamed
+to NEW: REASON" on standard error (with --dry-run, "would not be renamed to").
+Exit status 0 when every file went through, 1 when any failed, 2 for a usage error.)~";
+
+constexpr const char* Tag_Footer = R"~(Each file written prints "tagged: PATH"; each file that fails prints
+"orvane-cli: PATH: REASON" on standard error, and the run goes on. Exit status 0
+when every file went through, 1 when any failed, 2 for a usage error.)~";
+
+constexpr const char* Json_Help = R"~(Write one JSON array of objects with path, has_tag, title, artist, album, year,
+comment, genre_code, genre (the name, or null) and raw (the 128 tag bytes in
+lower-case hex). Texts are UTF-8 with trailing spaces removed; NUL bytes stay, as
+\u0000. Without a tag, all but path and has_tag are null. In path, each byte that
+is not valid UTF-8, and each backslash, is written as \xHH (upper-case hex digits;
+in the JSON text "\\xHH"), so a script can restore the exact bytes.)~";
+
+// One line, as a script expects, even when CLI11 wraps its message.
+std::string One_Line(std::string text) {
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  for (char& c : text) {
+    if (c == '\n') c = ' ';
+  }
+  return text;
+}
+
+int Usage(const std::string& message) {
+  std::fprintf(stderr, "orvane-cli: %s (see orvane-cli --help)\n", One_Line(message).c_str());
+  return Usage_Error;
+}
+
+// A genre name of the table (case-insensitive) or a code 0 to 255.
+std::optional<std::uint8_t> Genre_Argument(const std::string& text) {
+  if (!text.empty() && text.size() <= 3 && text.find_first_not_of("0123456789") == std::string::npos) {
+    const int code = std::stoi(text);
+    if (code <= 255) return static_cast<std::uint8_t>(code);
+    return std::nullopt;
+  }
+  return Genre_Code_Of(text);
+}
+
+// The PATH... argument of a command that takes files and folders.
+void Add_Paths(CLI::App& command, std::vector<std::string>& paths) {
+  command.add_option("PATH", paths, "Files, and folders whose files are all treated")->required()->type_name("");
+}
+
+void Add_Dry_Run(CLI::App& command, bool& dry_run) {
+  command.add_flag("--dry-run", dry_run, "Print what would be renamed (\"would rename: OLD -> NEW\"); change nothing");
+}
+
+Cli::Paths To_Paths(const std::vector<std::string>& arguments) { return {arguments.begin(), arguments.end()}; }
+
+int Run(int argc, char** argv) {
+  CLI::App app{"Reads and writes the ID3v1 tag of MP3 files and keeps file names and tags in step.", "orvane-cli"};
+  app.set_version_flag("--version", "orvane-cli " ORVANE_VERSION, "Print the version and exit");
+  app.require_subcommand(1);
+
+  std::string folder;
+  std::vector<std::string> paths;
+  bool json = false;
+  bool dry_run = false;
+  std::array<std::optional<std::string>, 5> texts;
+  std::optional<std::string> genre;
+
+  CLI::App* list = app.add_subcommand("list", "The MP3 files the window lists for DIR, one full path a line");
+  list->add_option("DIR", folder, "The folder")->required()->type_name("");
+  list->footer(R"~(The files whose names end in "mp3" (exactly so, lower case), sorted by name
+ignoring the case of letters. Exit status 1 when DIR cannot be listed.)~");
+
+  CLI::App* show = app.add_subcommand("show", "Each file's tag (of a folder: of each MP3 file)");
+  show->add_flag("--json", json, Json_Help);
+  Add_Paths(*show, paths);
+  show->footer(R"~(Plain: one block a file, the path, then the fields as the window shows them (up
+to the first NUL, trailing spaces removed) and "Genre: CODE (NAME)", or "Genre:
+CODE" for a code without a name; "(no tag)" for a file without one.)~");
+
+  CLI::App* set = app.add_subcommand("set", "Set fields in each file's tag (of a folder: of each MP3 file)");
+  constexpr std::array<std::pair<const char*, const char*>, 5> fields = {{{"--title", "Title (30 characters)"},
+                                                                          {"--artist", "Artist (30 characters)"},
+                                                                          {"--album", "Album (30 characters)"},
+                                                                          {"--year", "Year (4 characters)"},
+                                                                          {"--comment", "Comment (30 characters)"}}};
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    set->add_option(fields[i].first, texts[i], fields[i].second)->type_name("TEXT");
+  }
+  set->add_option("--genre", genre, "A genre name of `orvane-cli genres` (any case) or a code 0 to 255")
+      ->type_name("GENRE");
+  Add_Paths(*set, paths);
+  set->footer(std::string(R"~(The given fields are set, every other field and the genre kept; a file without
+a tag gets one. A text longer than its field is cut, a shorter one is filled out
+with spaces. With no field given, every tag is written back as it is ("Update
+All Tags" with no box checked).
+
+)~") + Tag_Footer);
+
+  CLI::App* file_to_tag = app.add_subcommand("file-to-tag", "File to Tag: artist and title from each file's name");
+  Add_Paths(*file_to_tag, paths);
+  file_to_tag->footer(std::string(R"~(A name "Artist - Title.mp3" is split at its first "-"; the title is what lies
+between the dash and the last four characters, both trimmed of spaces. They are
+written into the tag (one is appended to a file without one); album, year,
+comment and genre stay. A folder PATH: each of its MP3 files.
+
+)~") + Tag_Footer);
+
+  CLI::App* tag_to_file = app.add_subcommand("tag-to-file", "Tag to File: rename each file after its tag");
+  Add_Dry_Run(*tag_to_file, dry_run);
+  Add_Paths(*tag_to_file, paths);
+  tag_to_file->footer(std::string(R"~(Each file is renamed "Artist - Title.mp3" after its tag. A file without a tag,
+or with an empty artist or title, or a "/" or "\" in either, is left alone. A
+folder PATH: every file of it, whatever its name.
+
+)~") + Rename_Footer);
+
+  CLI::App* remove_20 = app.add_subcommand("remove-20", "Remove %20: each \"%20\" in file names becomes a space");
+  Add_Dry_Run(*remove_20, dry_run);
+  Add_Paths(*remove_20, paths);
+  remove_20->footer(std::string(R"~(Only the file's name changes, never its folder. A folder PATH: every file of it.
+
+)~") + Rename_Footer);
+
+  CLI::App* remove_underscores =
+      app.add_subcommand("remove-underscores", "Remove Underscore(s): each \"_\" in file names becomes a space");
+  Add_Dry_Run(*remove_underscores, dry_run);
+  Add_Paths(*remove_underscores, paths);
+  remove_underscores->footer(std::string(R"~(Only the file's name changes, never its folder. A folder PATH: every file of it.
+
+)~") + Rename_Footer);
+
+  CLI::App* genres = app.add_subcommand("genres", "The genre table, CODE<TAB>NAME a line, codes 0 to 147");
+
+  // Set last, so that the commands do not inherit it.
+  app.footer(Footer);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    // Help and version are "errors" that end the run successfully.
+    if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(error);
+    for (const CLI::App* command : app.get_subcommands()) return Usage(command->get_name() + ": " + error.what());
+    // No command was recognised: say which word was not one.
+    if (argc < 2) return Usage("a command is required");
+    const std::string first = argv[1];
+    return Usage(first.starts_with("-") ? "unknown option \"" + first + "\"" : "unknown command \"" + first + "\"");
+  }
+
+  if (*list) return Cli::Run_List(folder);
+  if (*show) return Cli::Run_Show(To_Paths(paths), json);
+  if (*set) {
+    Field_Values values;
+    values.Texts = texts;
+    if (genre) {
+      values.Genre = Genre_Argument(*genre);
+      if (!values.Genre) return Usage("--genre: \"" + *genre + "\" is neither a genre name nor a code 0 to 255");
+    }
+    return Cli::Run_Set(To_Paths(paths), values);
+  }
+  if (*file_to_tag) return Cli::Run_File_To_Tag(To_Paths(paths));
+  if (*tag_to_file) return Cli::Run_Tag_To_File(To_Paths(paths), dry_run);
+  if (*remove_20) return Cli::Run_Clean_Names(To_Paths(paths), Percent_20, dry_run);
+  if (*remove_underscores) return Cli::Run_Clean_Names(To_Paths(paths), Underscore, dry_run);
+  if (*genres) return Cli::Run_Genres();
+  return Usage("a command is required");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& error) {
+    // Only running out of memory gets here; the core reports file errors itself.
+    std::fprintf(stderr, "orvane-cli: %s\n", error.what());
+    return 1;
+  }
+}
