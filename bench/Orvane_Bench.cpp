@@ -1,0 +1,233 @@
+// Measures the batch operations on a large folder against the floor: a plain loop
+// that makes only the system calls each job needs. Every measured run gets a
+// fresh corpus in a temporary folder; each figure is the median of the runs.
+//
+//   orvane-bench [--files N] [--list-files M] [--runs R]
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "editing/Batch.h"
+#include "editing/Editor.h"
+#include "editing/Folder.h"
+#include "tag/Tag_File.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// A window that shows nothing, so the editor's own work is what is timed.
+class Null_Window : public Orvane::Messages,
+                    public Orvane::File_List,
+                    public Orvane::Genre_Box,
+                    public Orvane::Edit_Fields {
+ public:
+  void Show(const Orvane::Message&) override {}
+  void Show_Files(std::vector<Orvane::List_Item> items) override { Listed = items.size(); }
+  void Fill(std::span<const std::string_view>) override {}
+  void Select(std::int16_t) override {}
+  std::string Text(Orvane::Edit_Field) const override { return "Bench"; }
+  void Set_Text(Orvane::Edit_Field, std::string_view) override {}
+  bool Checked(Orvane::Check_Box box) const override { return box == Orvane::Check_Box::Artist; }
+  void Set_Checked(Orvane::Check_Box, bool) override {}
+  Orvane::Window_Ports Ports() { return {*this, *this, *this, *this, No_Progress}; }
+  std::size_t Listed = 0;
+
+ private:
+  Orvane::Progress No_Progress;
+};
+
+// N fake MP3 files of 3 to 8 KiB, one in three tagged, named
+// "Artist NNN - Title NNN.mp3" with `space` between the words, and one other file
+// for every twenty.
+fs::path Make_Corpus(std::size_t count, const std::string& space) {
+  char pattern[] = "/tmp/orvane-bench-XXXXXX";
+  if (::mkdtemp(pattern) == nullptr) std::abort();
+  const fs::path folder = pattern;
+  std::mt19937 random(42);
+  std::string audio(8192, '\0');
+  for (char& byte : audio) byte = static_cast<char>(random() % 251);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string n = std::to_string(i);
+    std::string name = "Artist" + space + n + space + "-" + space + "Title" + space + n + ".mp3";
+    std::string content = audio.substr(0, 3072 + random() % 5120);
+    if (i % 3 == 0) {
+      std::string tag = "TAG";
+      for (const std::string& field : {"Title " + n, "Artist " + n, std::string("Album"), std::string("2001"),
+                                       std::string("Comment")}) {
+        std::string padded = field;
+        padded.resize(field == "2001" ? 4 : 30, ' ');
+        tag += padded;
+      }
+      tag += '\x11';
+      content += tag;
+    }
+    const int handle = ::open((folder / name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (handle < 0 || ::write(handle, content.data(), content.size()) != static_cast<ssize_t>(content.size())) {
+      std::abort();
+    }
+    ::close(handle);
+    if (i % 20 == 0) {
+      const int other = ::open((folder / ("cover" + space + n + ".jpg")).c_str(), O_WRONLY | O_CREAT, 0644);
+      ::close(other);
+    }
+  }
+  return folder;
+}
+
+// --- The floor: the system calls alone. ---
+
+std::vector<std::string> Floor_List(const fs::path& folder) {
+  std::vector<std::string> names;
+  DIR* stream = ::opendir(folder.c_str());
+  while (const dirent* entry = ::readdir(stream)) {
+    if (entry->d_type == DT_REG) names.emplace_back(entry->d_name);
+  }
+  ::closedir(stream);
+  return names;
+}
+
+bool Ends_Mp3(const std::string& name) { return name.size() >= 3 && name.compare(name.size() - 3, 3, "mp3") == 0; }
+
+void Floor_Tags(const fs::path& folder, bool write) {
+  char tag[128];
+  for (const std::string& name : Floor_List(folder)) {
+    if (!Ends_Mp3(name)) continue;
+    const int handle = ::open((folder / name).c_str(), write ? O_RDWR : O_RDONLY);
+    struct stat info {};
+    ::fstat(handle, &info);
+    const off_t at = info.st_size >= 128 ? info.st_size - 128 : 0;
+    if (::pread(handle, tag, sizeof tag, at) < 0) std::abort();
+    if (write) {
+      const bool has = std::memcmp(tag, "TAG", 3) == 0;
+      std::memcpy(tag, "TAG", 3);
+      if (::pwrite(handle, tag, sizeof tag, has ? at : info.st_size) < 0) std::abort();
+    }
+    ::close(handle);
+  }
+}
+
+void Floor_Tag_Renames(const fs::path& folder) {
+  char tag[128];
+  for (const std::string& name : Floor_List(folder)) {
+    const int handle = ::open((folder / name).c_str(), O_RDONLY);
+    struct stat info {};
+    ::fstat(handle, &info);
+    const bool read = info.st_size >= 128 && ::pread(handle, tag, sizeof tag, info.st_size - 128) == 128;
+    ::close(handle);
+    if (!read || std::memcmp(tag, "TAG", 3) != 0) continue;
+    const std::string artist(tag + 33, strnlen(tag + 33, 30));
+    const std::string title(tag + 3, strnlen(tag + 3, 30));
+    ::renameat2(AT_FDCWD, (folder / name).c_str(), AT_FDCWD,
+                (folder / (artist.substr(0, artist.find_last_not_of(' ') + 1) + " - " +
+                           title.substr(0, title.find_last_not_of(' ') + 1) + ".mp3"))
+                    .c_str(),
+                RENAME_NOREPLACE);
+  }
+}
+
+void Floor_Clean(const fs::path& folder, const std::string& pattern) {
+  for (const std::string& name : Floor_List(folder)) {
+    if (name.find(pattern) == std::string::npos) continue;
+    std::string cleaned = name;
+    for (std::size_t at; (at = cleaned.find(pattern)) != std::string::npos;) cleaned.replace(at, pattern.size(), " ");
+    ::renameat2(AT_FDCWD, (folder / name).c_str(), AT_FDCWD, (folder / cleaned).c_str(), RENAME_NOREPLACE);
+  }
+}
+
+// --- Measuring. ---
+
+struct Job {
+  const char* Name;
+  std::string Space;  // what stands between the words of the corpus's names
+  std::function<void(const fs::path&)> Ours;
+  std::function<void(const fs::path&)> Floor;
+};
+
+double Seconds_For(std::size_t files, const std::string& space, const std::function<void(const fs::path&)>& run) {
+  const fs::path folder = Make_Corpus(files, space);
+  const auto start = Clock::now();
+  run(folder);
+  const std::chrono::duration<double> elapsed = Clock::now() - start;
+  fs::remove_all(folder);
+  return elapsed.count();
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+void Measure(const Job& job, std::size_t files, int runs) {
+  std::vector<double> ours;
+  std::vector<double> floor;
+  for (int run = 0; run < runs; ++run) {
+    ours.push_back(Seconds_For(files, job.Space, job.Ours));
+    floor.push_back(Seconds_For(files, job.Space, job.Floor));
+  }
+  const double ours_rate = static_cast<double>(files) / Median(ours);
+  const double floor_rate = static_cast<double>(files) / Median(floor);
+  std::printf("%-22s %8zu %12.0f %12.0f %8.2f\n", job.Name, files, ours_rate, floor_rate, ours_rate / floor_rate);
+}
+
+std::size_t Number_After(int argc, char** argv, const char* flag, std::size_t fallback) {
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::strcmp(argv[i], flag) == 0) return std::strtoul(argv[i + 1], nullptr, 10);
+  }
+  return fallback;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::size_t files = Number_After(argc, argv, "--files", 20000);
+  const std::size_t list_files = Number_After(argc, argv, "--list-files", 100000);
+  const int runs = static_cast<int>(Number_After(argc, argv, "--runs", 5));
+
+  Null_Window window;
+  Orvane::Editor editor(window.Ports());
+  auto read_every_tag = [](const fs::path& folder) {
+    std::error_code error;
+    for (const std::string& name : Orvane::List_Folder(folder, error)) {
+      if (Orvane::Is_Mp3_Name(name)) (void)Orvane::Read_Tag_From(folder / name);
+    }
+  };
+  const std::vector<Job> jobs = {
+      {"Populate_List", " ", [&](const fs::path& f) { editor.Populate_List(f); }, Floor_List},
+      {"read every tag", " ", read_every_tag, [](const fs::path& f) { Floor_Tags(f, false); }},
+      {"Fix_All_Tags", " ", [&](const fs::path& f) { editor.Fix_All_Tags(f); },
+       [](const fs::path& f) { Floor_Tags(f, true); }},
+      {"File2Tag_Folder", " ", [&](const fs::path& f) { editor.File2Tag_Folder(f); },
+       [](const fs::path& f) { Floor_Tags(f, true); }},
+      {"Tag2File_Folder", " ", [&](const fs::path& f) { editor.Tag2File_Folder(f); }, Floor_Tag_Renames},
+      {"Remove", "%20", [&](const fs::path& f) { editor.Remove(f); }, [](const fs::path& f) { Floor_Clean(f, "%20"); }},
+      {"RemoveScore_Folder", "_", [&](const fs::path& f) { editor.RemoveScore_Folder(f); },
+       [](const fs::path& f) { Floor_Clean(f, "_"); }},
+  };
+
+  std::printf("median of %d runs, fresh corpus each run, files per second\n", runs);
+  std::printf("%-22s %8s %12s %12s %8s\n", "operation", "files", "ours", "floor", "ratio");
+  for (const Job& job : jobs) Measure(job, files, runs);
+  Measure(jobs[0], list_files, runs);
+
+  struct rusage usage {};
+  ::getrusage(RUSAGE_SELF, &usage);
+  std::printf("peak resident memory: %.1f MiB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
+  return 0;
+}
