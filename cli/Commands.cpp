@@ -31,6 +31,11 @@ Path_Kind Kind_Of(const std::filesystem::path& path, Reporter& reporter) {
   return status.type() == std::filesystem::file_type::directory ? Path_Kind::Folder : Path_Kind::File;
 }
 
+void Folder_Failure(Reporter& reporter, const std::filesystem::path& folder, const std::error_code& error) {
+  reporter.Failure(folder, error == std::errc::no_such_file_or_directory ? std::string("no such folder")
+                                                                         : "cannot list the folder: " + Reason(error));
+}
+
 // The window's list of a folder: its MP3 files in the window's order.
 std::vector<std::string> Mp3_Names(const std::filesystem::path& folder, std::error_code& error) {
   std::vector<std::string> names = List_Folder(folder, error);
@@ -99,7 +104,7 @@ int Run_List(const std::filesystem::path& folder) {
     line += '\n';
     reporter.Out(line);
   }
-  if (error) reporter.Failure(folder, "cannot list the folder: " + Reason(error));
+  if (error) Folder_Failure(reporter, folder, error);
   return reporter.Exit_Status();
 }
 
@@ -114,7 +119,7 @@ int Run_Show(const Paths& paths, bool json) {
       case Path_Kind::Folder: {
         std::error_code error;
         const std::vector<std::string> names = Mp3_Names(path, error);
-        if (error) reporter.Failure(path, "cannot list the folder: " + Reason(error));
+        if (error) Folder_Failure(reporter, path, error);
         for (std::size_t i = 0; i < names.size(); ++i) {
           printer.Print(path / names[i]);
           reporter.Progress().Step(i + 1, names.size());

@@ -1,9 +1,8 @@
 #include "cli/Json_Output.h"
 
 #include <array>
-#include <span>
-
 #include <nlohmann/json.hpp>
+#include <span>
 
 #include "tag/Genres.h"
 #include "tag/TagInfo.h"
@@ -87,8 +86,11 @@ std::string Json_Object(const std::filesystem::path& path, const Tag_Read& read)
   object["path"] = Json_Path(path.native());
   object["has_tag"] = read.Has_Tag;
   const TagInfo& tag = read.Tag;
-  const std::array<std::pair<const char*, std::span<const char>>, 5> fields = {
-      {{"title", tag.Title}, {"artist", tag.Artist}, {"album", tag.Album}, {"year", tag.Year}, {"comment", tag.Comment}}};
+  const std::array<std::pair<const char*, std::span<const char>>, 5> fields = {{{"title", tag.Title},
+                                                                                {"artist", tag.Artist},
+                                                                                {"album", tag.Album},
+                                                                                {"year", tag.Year},
+                                                                                {"comment", tag.Comment}}};
   for (const auto& [key, field] : fields) {
     object[key] = read.Has_Tag ? nlohmann::ordered_json(Json_Text(field)) : nullptr;
   }

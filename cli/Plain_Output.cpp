@@ -18,16 +18,18 @@ void Append_Plain_Block(std::string& out, const std::filesystem::path& path, con
     return;
   }
   const TagInfo& tag = read.Tag;
-  const std::array<std::pair<std::string_view, std::span<const char>>, 5> fields = {
-      {{"Title:   ", tag.Title},
-       {"Artist:  ", tag.Artist},
-       {"Album:   ", tag.Album},
-       {"Year:    ", tag.Year},
-       {"Comment: ", tag.Comment}}};
+  const std::array<std::pair<std::string_view, std::span<const char>>, 5> fields = {{{"Title:   ", tag.Title},
+                                                                                     {"Artist:  ", tag.Artist},
+                                                                                     {"Album:   ", tag.Album},
+                                                                                     {"Year:    ", tag.Year},
+                                                                                     {"Comment: ", tag.Comment}}};
   for (const auto& [label, field] : fields) {
+    const std::string text = Field_Text(field);
+    const std::string_view shown = Trim_Right(Until_Nul(text));
     out += "  ";
-    out += label;
-    out += Trim_Right(Until_Nul(Field_Text(field)));
+    // An empty field leaves no spaces dangling at the end of its line.
+    out += shown.empty() ? label.substr(0, label.find(':') + 1) : label;
+    out += shown;
     out += '\n';
   }
   const int code = Genre_Code(tag);

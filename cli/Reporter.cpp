@@ -48,6 +48,7 @@ void Reporter::Failure(const std::filesystem::path& path, std::string_view reaso
 }
 
 void Reporter::Report_Folder(const std::filesystem::path& folder, const Folder_Summary& summary) {
+  // The folder was there a moment ago, when it was told from a file.
   if (summary.Folder_Error) Failure(folder, "cannot list the folder: " + Reason(summary.Folder_Error));
 }
 
@@ -67,8 +68,10 @@ int Reporter::Exit_Status() {
   Progress_.Clear();
   // A full disk or a closed pipe must not pass for a complete listing.
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    const std::error_code error(errno, std::generic_category());
-    std::string line = "orvane-cli: standard output: " + error.message() + "\n";
+    const int code = errno;
+    std::string line = "orvane-cli: standard output: ";
+    line += code != 0 ? std::generic_category().message(code) : "write error";
+    line += '\n';
     Put(line, stderr);
     return 1;
   }

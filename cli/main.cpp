@@ -1,5 +1,6 @@
 // orvane-cli: the command line parsed, the command run, its exit status returned.
 
+#include <CLI/CLI.hpp>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -8,8 +9,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <CLI/CLI.hpp>
 
 #include "cli/Commands.h"
 #include "tag/Genres.h"
@@ -163,7 +162,8 @@ folder PATH: every file of it, whatever its name.
       app.add_subcommand("remove-underscores", "Remove Underscore(s): each \"_\" in file names becomes a space");
   Add_Dry_Run(*remove_underscores, dry_run);
   Add_Paths(*remove_underscores, paths);
-  remove_underscores->footer(std::string(R"~(Only the file's name changes, never its folder. A folder PATH: every file of it.
+  remove_underscores->footer(
+      std::string(R"~(Only the file's name changes, never its folder. A folder PATH: every file of it.
 
 )~") + Rename_Footer);
 

@@ -1,0 +1,142 @@
+#include "cli/Run_Cli.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <stdexcept>
+
+#include "core/Test_Files.h"
+
+extern char** environ;
+
+namespace Orvane::Testing {
+
+namespace {
+
+// Closes a descriptor when it goes out of scope.
+struct Fd {
+  int Handle = -1;
+  ~Fd() { Reset(); }
+  void Reset() {
+    if (Handle >= 0) ::close(Handle);
+    Handle = -1;
+  }
+};
+
+void Make_Pipe(Fd& read_end, Fd& write_end) {
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  read_end.Handle = ends[0];
+  write_end.Handle = ends[1];
+}
+
+// Reads both descriptors while the program runs. The pipes end when the program
+// has closed them; a terminal stays open on our side, so once the pipes have
+// ended, what is left in it is read without waiting.
+void Drain(Fd& out, Fd& err, bool err_is_terminal, std::string& out_text, std::string& err_text) {
+  std::array<char, 4096> buffer;
+  const auto read_some = [&](Fd& source, std::string& target) {
+    const ssize_t got = ::read(source.Handle, buffer.data(), buffer.size());
+    if (got > 0) {
+      target.append(buffer.data(), static_cast<std::size_t>(got));
+    } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
+      source.Reset();
+    }
+    return got > 0;
+  };
+  while (out.Handle >= 0 || (!err_is_terminal && err.Handle >= 0)) {
+    std::array<pollfd, 2> polled{};
+    polled[0] = {out.Handle, POLLIN, 0};  // a negative descriptor is ignored by poll
+    polled[1] = {err.Handle, POLLIN, 0};
+    if (::poll(polled.data(), polled.size(), -1) < 0) {
+      if (errno == EINTR) continue;
+      throw std::runtime_error("poll failed");
+    }
+    if (polled[0].revents != 0) read_some(out, out_text);
+    if (polled[1].revents != 0) read_some(err, err_text);
+  }
+  if (err_is_terminal && err.Handle >= 0) {
+    ::fcntl(err.Handle, F_SETFL, O_NONBLOCK);
+    while (err.Handle >= 0 && read_some(err, err_text)) {
+    }
+  }
+}
+
+}  // namespace
+
+Cli_Run Run_Cli(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
+                Error_Stream error_stream, bool* terminal_available) {
+  Fd out_read, out_write, err_read, err_write;
+  Make_Pipe(out_read, out_write);
+  const bool terminal = error_stream == Error_Stream::Terminal;
+  if (!terminal) {
+    Make_Pipe(err_read, err_write);
+  } else {
+    // err_write is the terminal's program side; holding it open here keeps what
+    // the program wrote readable after it has ended.
+    err_read.Handle = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    bool made = err_read.Handle >= 0 && ::grantpt(err_read.Handle) == 0 && ::unlockpt(err_read.Handle) == 0;
+    if (made) {
+      err_write.Handle = ::open(::ptsname(err_read.Handle), O_RDWR | O_NOCTTY | O_CLOEXEC);
+      made = err_write.Handle >= 0;
+    }
+    if (terminal_available) *terminal_available = made;
+    if (!made) return {};
+  }
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, out_write.Handle, STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, err_write.Handle, STDERR_FILENO);
+  const std::string directory = folder.string();
+  posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+
+  std::vector<std::string> words{ORVANE_CLI_PATH};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  pid_t child = -1;
+  const int spawned = ::posix_spawn(&child, ORVANE_CLI_PATH, &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) throw std::runtime_error("cannot start " ORVANE_CLI_PATH);
+  out_write.Reset();
+  if (!terminal) err_write.Reset();
+
+  Cli_Run run;
+  Drain(out_read, err_read, terminal, run.Out, run.Err);
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::map<std::string, std::string> Folder_Contents(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> contents;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.is_regular_file()) contents[entry.path().filename().native()] = Read_File(entry.path());
+  }
+  return contents;
+}
+
+}  // namespace Orvane::Testing

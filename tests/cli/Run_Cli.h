@@ -1,0 +1,33 @@
+#pragma once
+// Runs the built orvane-cli as its users do: a separate process, its output
+// captured, its exit status returned.
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Orvane::Testing {
+
+struct Cli_Run {
+  int Status = -1;  // the exit status, or -1 when the program did not exit normally
+  std::string Out;
+  std::string Err;
+};
+
+// Where the program's standard error goes: a pipe, or a terminal of its own.
+enum class Error_Stream { Pipe, Terminal };
+
+// Runs orvane-cli with `arguments` in `folder`, standard input empty. With
+// Error_Stream::Terminal, Err is what the program wrote to the terminal;
+// `terminal_available` (when given) says whether one could be made.
+Cli_Run Run_Cli(const std::vector<std::string>& arguments, const std::filesystem::path& folder = ".",
+                Error_Stream error_stream = Error_Stream::Pipe, bool* terminal_available = nullptr);
+
+// Splits output into its lines, without the newlines.
+std::vector<std::string> Lines(const std::string& text);
+
+// Every file of a folder (no subfolders), name to bytes: what a run left behind.
+std::map<std::string, std::string> Folder_Contents(const std::filesystem::path& folder);
+
+}  // namespace Orvane::Testing
