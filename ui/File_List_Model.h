@@ -1,0 +1,43 @@
+#pragma once
+// The entries of the file list `List`: one column of file names, each with image
+// 1 and keyed by the file's full path. A model, so that a folder of a hundred
+// thousand files is listed and scrolled without a widget for each entry.
+
+#include <QAbstractListModel>
+#include <QIcon>
+#include <filesystem>
+#include <vector>
+
+#include "editing/Ports.h"
+
+namespace Orvane {
+
+class File_List_Model : public QAbstractListModel {
+  Q_OBJECT
+
+ public:
+  // The key of the one column; its header text is "Test".
+  static constexpr const char* Column_Key = "Files";
+  static constexpr const char* Column_Header = "Test";
+  // Role under which headerData gives the column's key.
+  static constexpr int Column_Key_Role = Qt::UserRole;
+
+  explicit File_List_Model(QObject* parent = nullptr);
+
+  // Replaces every entry, in the order given.
+  void Set_Items(std::vector<List_Item> items);
+  // The full path of the entry at `index`; the path's own bytes, never a
+  // conversion of the shown name.
+  const std::filesystem::path& Key(const QModelIndex& index) const;
+  const std::vector<List_Item>& Items() const { return Entries; }
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+ private:
+  std::vector<List_Item> Entries;
+  QIcon Image_1;
+};
+
+}  // namespace Orvane

@@ -1,0 +1,411 @@
+#include "ui/Final.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QIcon>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressDialog>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QScreen>
+#include <QTreeView>
+#include <algorithm>
+#include <limits>
+
+#include "ui/File_List_Model.h"
+#include "ui/Folder_Browser.h"
+#include "ui/Fonts.h"
+#include "ui/Help_Viewer.h"
+#include "ui/Icons.h"
+#include "ui/Splash.h"
+#include "ui/Twips.h"
+
+namespace Orvane {
+
+namespace {
+
+template <typename Widget>
+Widget* Make(QWidget* parent, const char* name) {
+  auto* widget = new Widget(parent);
+  widget->setObjectName(QString::fromLatin1(name));
+  return widget;
+}
+
+QLineEdit* Make_Text_Box(QWidget* parent, const char* name) {
+  auto* box = Make<QLineEdit>(parent, name);
+  // The fields take text of any length; the tag's widths apply when it is written.
+  box->setMaxLength(std::numeric_limits<int>::max());
+  return box;
+}
+
+QCheckBox* Make_Check_Box(QWidget* parent, const char* name, const char* caption) {
+  auto* box = Make<QCheckBox>(parent, name);
+  box->setText(QString::fromLatin1(caption));
+  return box;
+}
+
+QPushButton* Make_Button(QWidget* parent, const char* name, const char* caption, const QFont& font) {
+  auto* button = Make<QPushButton>(parent, name);
+  button->setText(QString::fromLatin1(caption));
+  button->setFont(font);
+  // The window has no default button: Enter in a text box presses nothing.
+  button->setAutoDefault(false);
+  button->setDefault(false);
+  return button;
+}
+
+// Check boxes with the small box and narrow gap of the layout's own toolkit: the
+// captions must fit the widths the layout gives them.
+class Check_Box_Style : public QProxyStyle {
+ public:
+  int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+    switch (metric) {
+      case PM_IndicatorWidth:
+      case PM_IndicatorHeight: return std::min(13, QProxyStyle::pixelMetric(metric, option, widget));
+      case PM_CheckBoxLabelSpacing: return std::min(3, QProxyStyle::pixelMetric(metric, option, widget));
+      default: return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+  }
+};
+
+QAction* Add_Item(QMenu* menu, const char* name, const char* caption) {
+  QAction* item = menu->addAction(QString::fromLatin1(caption));
+  item->setObjectName(QString::fromLatin1(name));
+  return item;
+}
+
+QMenu* Add_Menu(QMenuBar* bar, const char* name, const char* caption) {
+  QMenu* menu = bar->addMenu(QString::fromLatin1(caption));
+  menu->setObjectName(QString::fromLatin1(name));
+  menu->menuAction()->setObjectName(QString::fromLatin1(name));
+  return menu;
+}
+
+}  // namespace
+
+Final::Final(Messages& messages, Folder_Browser& browser)
+    : Browser(browser), Core(Window_Ports{messages, *this, *this, *this, *this}) {
+  setObjectName(QStringLiteral("Final"));
+  setWindowTitle(QString::fromLatin1(Caption));
+  setWindowIcon(Program_Icon());
+  setFont(Window_Font());
+
+  Build_Controls();
+  Build_Menus();
+  Bind_Events();
+  Set_Tab_Order();
+
+  // The client area below the menu bar has the size of the layout; the window
+  // opens at the centre of its screen.
+  const QSize client = Twips_Rect(*this, 0, 0, 9120, 3270).size();
+  const int menu_height = menuBar()->isNativeMenuBar() ? 0 : menuBar()->sizeHint().height();
+  resize(client.width(), client.height() + menu_height);
+  if (const QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
+
+  Core.Load();
+  Choose_Folder->setFocus();
+}
+
+Final::~Final() {
+  // The About box and the help have no owner: they do not outlive the window.
+  if (Splash_Box) delete Splash_Box.data();
+  if (Help) delete Help.data();
+}
+
+Splash* Final::About_Box() const { return Splash_Box; }
+
+Help_Viewer* Final::Help_Window() const { return Help; }
+
+void Final::Build_Controls() {
+  Client = new QWidget(this);
+  Client->setObjectName(QStringLiteral("Client"));
+  setCentralWidget(Client);
+  const auto place = [this](QWidget* widget, int left, int top, int width, int height) {
+    widget->setGeometry(Twips_Rect(*this, left, top, width, height));
+  };
+
+  // The frame lies at the client's corner, so the coordinates inside it are the
+  // client's coordinates too.
+  Frame1 = Make<QGroupBox>(Client, "Frame1");
+  Frame1->setFocusPolicy(Qt::NoFocus);
+  place(Frame1, 0, 0, 4215, 2655);
+
+  cSong = Make_Check_Box(Frame1, "cSong", "Title");
+  place(cSong, 120, 240, 975, 255);
+  txtTitle = Make_Text_Box(Frame1, "txtTitle");
+  place(txtTitle, 1200, 240, 2775, 285);
+  cArtist = Make_Check_Box(Frame1, "cArtist", "Artist");
+  place(cArtist, 120, 600, 975, 255);
+  txtArtist = Make_Text_Box(Frame1, "txtArtist");
+  place(txtArtist, 1200, 600, 2775, 285);
+  cAlbum = Make_Check_Box(Frame1, "cAlbum", "Album");
+  place(cAlbum, 120, 960, 975, 255);
+  txtAlbum = Make_Text_Box(Frame1, "txtAlbum");
+  place(txtAlbum, 1200, 960, 2775, 285);
+  cYear = Make_Check_Box(Frame1, "cYear", "Year");
+  place(cYear, 120, 1320, 975, 255);
+  txtYear = Make_Text_Box(Frame1, "txtYear");
+  place(txtYear, 1200, 1320, 495, 285);
+
+  // The label lies partly under the genre box: made first, it is drawn below it.
+  Label6 = Make<QLabel>(Frame1, "Label6");
+  Label6->setText(QStringLiteral("Genre"));
+  Label6->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  place(Label6, 1800, 1360, 1335, 255);
+
+  Combo1 = Make<QComboBox>(Frame1, "Combo1");
+  Combo1->setEditable(true);
+  // Only a pick from the list sets the genre: typed text is never taken in, not
+  // as a new entry, not by completion and not by Enter.
+  Combo1->setInsertPolicy(QComboBox::NoInsert);
+  Combo1->setCompleter(nullptr);
+  Combo1->lineEdit()->installEventFilter(this);
+  Combo1->setMaxVisibleItems(12);
+  place(Combo1, 2400, 1335, 1575, 315);
+
+  txtComment = Make_Text_Box(Frame1, "txtComment");
+  place(txtComment, 1200, 1680, 2775, 285);
+
+  // The Comment box and the two buttons belong to the window but stand in the
+  // frame's area, above it.
+  cComment = Make_Check_Box(Client, "cComment", "Comment");
+  place(cComment, 120, 1680, 975, 255);
+  UpdateTag = Make_Button(Client, "UpdateTag", "Update Tag", Trebuchet_Font());
+  place(UpdateTag, 1440, 2160, 1335, 375);
+  Close_File = Make_Button(Client, "Close_File", "Close", Verdana_Font());
+  place(Close_File, 2880, 2160, 1095, 375);
+
+  Files = new File_List_Model(this);
+  List = Make<QTreeView>(Client, "List");
+  List->setModel(Files);
+  List->setRootIsDecorated(false);
+  List->setItemsExpandable(false);
+  List->setUniformRowHeights(true);  // keeps a list of many thousand files quick
+  List->setSelectionMode(QAbstractItemView::SingleSelection);
+  List->setSelectionBehavior(QAbstractItemView::SelectRows);
+  List->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  List->setIconSize(QSize(16, 16));
+  List->setAllColumnsShowFocus(true);
+  // The column keeps the list's default width, as the user can widen it.
+  List->header()->setStretchLastSection(false);
+  place(List, 4190, 75, 4815, 2590);
+
+  Command2 = Make_Button(Client, "Command2", "Open File", Trebuchet_Font());
+  place(Command2, 6240, 2760, 1215, 375);
+  Choose_Folder = Make_Button(Client, "Choose_Folder", "Choose Folder", Trebuchet_Font());
+  place(Choose_Folder, 7560, 2760, 1455, 375);
+
+  // The genre code that "Update Tag" writes; never shown.
+  txtGenreCode = Make_Text_Box(Client, "txtGenreCode");
+  txtGenreCode->setFocusPolicy(Qt::NoFocus);
+  place(txtGenreCode, 480, 2880, 1335, 285);
+  txtGenreCode->hide();
+
+  // Made after the frame, these are drawn above it; raise them all the same.
+  for (QWidget* widget :
+       {static_cast<QWidget*>(cComment), static_cast<QWidget*>(UpdateTag), static_cast<QWidget*>(Close_File)}) {
+    widget->raise();
+  }
+
+  // Made last, the style goes after the check boxes when the window is deleted.
+  auto* check_box_style = new Check_Box_Style();
+  check_box_style->setParent(this);
+  for (QCheckBox* box : {cSong, cArtist, cAlbum, cYear, cComment}) box->setStyle(check_box_style);
+
+  Text_Boxes = {txtTitle, txtArtist, txtAlbum, txtYear, txtComment, txtGenreCode};
+  Check_Boxes = {cSong, cArtist, cAlbum, cYear, cComment};
+}
+
+void Final::Build_Menus() {
+  QMenuBar* bar = menuBar();
+  bar->setObjectName(QStringLiteral("Menu_Bar"));
+
+  mnuMain = Add_Menu(bar, "mnuMain", "File");
+  mnuChooseFolder = Add_Item(mnuMain, "mnuChooseFolder", "Choose Folder");
+  munExit = Add_Item(mnuMain, "munExit", "Exit");
+
+  mnuTagOptions = Add_Menu(bar, "mnuTagOptions", "File Options");
+  mnuFile2TagFile = Add_Item(mnuTagOptions, "mnuFile2TagFile", "File to Tag");
+  mnuRemoveFile = Add_Item(mnuTagOptions, "mnuRemoveFile", "Remove %20");
+  mnuScoreFile = Add_Item(mnuTagOptions, "mnuScoreFile", "Remove Underscore");
+  mnuTag2FileFile = Add_Item(mnuTagOptions, "mnuTag2FileFile", "Tag to File");
+
+  munFolderOptions = Add_Menu(bar, "munFolderOptions", "Folder Options");
+  mnuFile2Tag = Add_Item(munFolderOptions, "mnuFile2Tag", "File to Tag");
+  mnuRemove = Add_Item(munFolderOptions, "mnuRemove", "Remove %20");
+  mnuScoreFolder = Add_Item(munFolderOptions, "mnuScoreFolder", "Remove Underscores");
+  mnuTag2File = Add_Item(munFolderOptions, "mnuTag2File", "Tag to File");
+  mnuAllTags = Add_Item(munFolderOptions, "mnuAllTags", "Update All Tags");
+
+  mnuHelp = Add_Menu(bar, "mnuHelp", "Help");
+  mnuHelpContents = Add_Item(mnuHelp, "mnuHelpContents", "Contents");
+  mnuHelpContents->setShortcut(QKeySequence(Qt::Key_F1));
+  // F1 works wherever the focus is in the window, a text box included; the
+  // window holds the action too, for a menu bar that lives outside it.
+  mnuHelpContents->setShortcutContext(Qt::WindowShortcut);
+  addAction(mnuHelpContents);
+  mnujunk = mnuHelp->addSeparator();
+  mnujunk->setObjectName(QStringLiteral("mnujunk"));
+  munAbout = Add_Item(mnuHelp, "munAbout", "About Orvane");
+}
+
+void Final::Bind_Events() {
+  connect(Choose_Folder, &QPushButton::clicked, this, &Final::Choose_Folder_Click);
+  connect(mnuChooseFolder, &QAction::triggered, this, &Final::Choose_Folder_Click);
+  connect(munExit, &QAction::triggered, this, &QWidget::close);
+
+  connect(Command2, &QPushButton::clicked, this, [this] { Core.Command2_Click(); });
+  connect(UpdateTag, &QPushButton::clicked, this, [this] { Core.UpdateTag_Click(); });
+  connect(Close_File, &QPushButton::clicked, this, [this] { Core.Close_File_Click(); });
+  connect(List, &QAbstractItemView::clicked, this, [this] { Core.List_Click(Selected_Key()); });
+  connect(List, &QAbstractItemView::doubleClicked, this, [this] { Core.List_DblClick(Selected_Key()); });
+  // `activated` is a pick by the user; a selection set by the program raises only
+  // currentIndexChanged.
+  connect(Combo1, &QComboBox::activated, this,
+          [this](int index) { Core.Combo1_Click(static_cast<std::int16_t>(index)); });
+
+  const std::pair<QAction*, void (Editor::*)()> operations[] = {
+      {mnuFile2TagFile, &Editor::mnuFile2TagFile_Click}, {mnuRemoveFile, &Editor::mnuRemoveFile_Click},
+      {mnuScoreFile, &Editor::mnuScoreFile_Click},       {mnuTag2FileFile, &Editor::mnuTag2FileFile_Click},
+      {mnuFile2Tag, &Editor::mnuFile2Tag_Click},         {mnuRemove, &Editor::mnuRemove_Click},
+      {mnuScoreFolder, &Editor::mnuScoreFolder_Click},   {mnuTag2File, &Editor::mnuTag2File_Click},
+      {mnuAllTags, &Editor::mnuAllTags_Click},
+  };
+  for (const auto& [item, operation] : operations) {
+    connect(item, &QAction::triggered, this, [this, operation = operation] { Run(operation); });
+  }
+
+  connect(mnuHelpContents, &QAction::triggered, this, &Final::mnuHelpContents_Click);
+  connect(munAbout, &QAction::triggered, this, &Final::munAbout_Click);
+}
+
+void Final::Set_Tab_Order() {
+  const QWidget* order[] = {Choose_Folder, txtTitle,   txtArtist, txtAlbum, txtYear,      Combo1,
+                            txtComment,    cSong,      cArtist,   cAlbum,   cYear,        cComment,
+                            UpdateTag,     Close_File, List,      Command2, Choose_Folder};
+  for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
+    QWidget::setTabOrder(const_cast<QWidget*>(order[i]), const_cast<QWidget*>(order[i + 1]));
+  }
+}
+
+void Final::Run(void (Editor::*operation)()) {
+  (Core.*operation)();
+  End_Progress();
+}
+
+std::optional<std::filesystem::path> Final::Selected_Key() const {
+  const QModelIndexList rows = List->selectionModel()->selectedRows();
+  if (rows.isEmpty()) return std::nullopt;
+  return Files->Key(rows.front());
+}
+
+void Final::Show_Files(std::vector<List_Item> items) { Files->Set_Items(std::move(items)); }
+
+void Final::Fill(std::span<const std::string_view> names) {
+  Combo1->clear();
+  for (const std::string_view name : names) {
+    Combo1->addItem(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+  }
+  Combo1->setCurrentIndex(-1);
+  Combo1->clearEditText();
+}
+
+void Final::Select(std::int16_t position) {
+  if (position >= 0 && position < Combo1->count()) {
+    Combo1->setCurrentIndex(position);
+  } else {
+    Combo1->setCurrentIndex(-1);
+    Combo1->clearEditText();
+  }
+}
+
+std::string Final::Text(Edit_Field field) const {
+  return Text_Boxes[static_cast<std::size_t>(field)]->text().toStdString();
+}
+
+void Final::Set_Text(Edit_Field field, std::string_view text) {
+  Text_Boxes[static_cast<std::size_t>(field)]->setText(
+      QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+bool Final::Checked(Check_Box box) const { return Check_Boxes[static_cast<std::size_t>(box)]->isChecked(); }
+
+void Final::Set_Checked(Check_Box box, bool checked) {
+  Check_Boxes[static_cast<std::size_t>(box)]->setChecked(checked);
+}
+
+void Final::Step(std::size_t done, std::size_t total) {
+  if (total == 0) return;
+  const int most = static_cast<int>(std::min<std::size_t>(total, std::numeric_limits<int>::max()));
+  if (Progress_Box == nullptr) {
+    if (done >= total) return;  // a run that ends at its first step needs no box
+    Progress_Box = new QProgressDialog(this);
+    Progress_Box->setObjectName(QStringLiteral("Progress"));
+    Progress_Box->setWindowTitle(QString::fromLatin1(Caption));
+    Progress_Box->setLabelText(QStringLiteral("Working through the files of the folder..."));
+    // The operations cannot stop halfway: no cancel button.
+    Progress_Box->setCancelButton(nullptr);
+    // Modal, so that it lets the windows repaint while keeping the user's hands
+    // off the main window.
+    Progress_Box->setWindowModality(Qt::WindowModal);
+    Progress_Box->setMinimumDuration(1000);
+    Progress_Box->setRange(0, most);
+    Progress_Box->setValue(0);  // starts the clock for the minimum duration
+  }
+  Progress_Box->setValue(static_cast<int>(std::min<std::size_t>(done, static_cast<std::size_t>(most))));
+  if (done >= total) End_Progress();
+}
+
+void Final::End_Progress() {
+  if (Progress_Box == nullptr) return;
+  Progress_Box->hide();
+  Progress_Box->deleteLater();
+  Progress_Box = nullptr;
+}
+
+void Final::Choose_Folder_Click() { Core.Accept_Folder(Browser.Browse_Folder(Core.Last_Folder())); }
+
+void Final::mnuHelpContents_Click() {
+  const QString file = Help_File();
+  if (file.isEmpty()) return;
+  if (!Help) Help = new Help_Viewer();
+  Help->Show_File(file);
+  Help->show();
+  Help->raise();
+  Help->activateWindow();
+}
+
+void Final::munAbout_Click() {
+  if (!Splash_Box) Splash_Box = new Splash();
+  Splash_Box->show();
+  Splash_Box->raise();
+  Splash_Box->activateWindow();
+}
+
+void Final::closeEvent(QCloseEvent* event) {
+  if (Splash_Box) Splash_Box->Unload();
+  if (Help) Help->close();
+  event->accept();
+}
+
+bool Final::eventFilter(QObject* watched, QEvent* event) {
+  // Enter in the genre box's edit part would pick an entry named like the typed
+  // text; typing never changes the genre, so the key goes nowhere.
+  if (watched == Combo1->lineEdit() && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace Orvane

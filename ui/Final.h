@@ -1,0 +1,146 @@
+#pragma once
+// The main window: the edit fields of one tag, the five field check boxes, the
+// genre box, the list of the current folder's MP3 files, four buttons and the
+// menu bar. It decides nothing itself: every button, list event and menu item
+// hands over to the editor, which talks back through the ports this window
+// implements. The controls keep their places whatever the window's size.
+
+#include <QMainWindow>
+#include <QPointer>
+#include <array>
+#include <optional>
+
+#include "editing/Editor.h"
+#include "editing/Ports.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressDialog;
+class QPushButton;
+class QTreeView;
+
+namespace Orvane {
+
+class File_List_Model;
+class Folder_Browser;
+class Help_Viewer;
+class Splash;
+
+class Final : public QMainWindow, public File_List, public Genre_Box, public Edit_Fields, public Progress {
+  Q_OBJECT
+
+ public:
+  // The window's caption, with its leading space.
+  inline static const char* const Caption = " Orvane";
+
+  // `messages` shows the editor's message boxes and `browser` asks for a folder;
+  // both must outlive the window.
+  Final(Messages& messages, Folder_Browser& browser);
+  ~Final() override;
+
+  // The editor behind the window, for those who drive it as the window does.
+  Editor& Editor_State() { return Core; }
+  const Editor& Editor_State() const { return Core; }
+  // The entries the list shows.
+  const File_List_Model& List_Model() const { return *Files; }
+  // The About box while it is open.
+  Splash* About_Box() const;
+  // The help window while it is open.
+  Help_Viewer* Help_Window() const;
+
+  // File_List
+  void Show_Files(std::vector<List_Item> items) override;
+  // Genre_Box
+  void Fill(std::span<const std::string_view> names) override;
+  void Select(std::int16_t position) override;
+  // Edit_Fields
+  std::string Text(Edit_Field field) const override;
+  void Set_Text(Edit_Field field, std::string_view text) override;
+  bool Checked(Check_Box box) const override;
+  void Set_Checked(Check_Box box, bool checked) override;
+  // Progress: a progress box appears when a folder operation takes more than
+  // about a second, and keeps the windows painted meanwhile.
+  void Step(std::size_t done, std::size_t total) override;
+
+  // "Choose Folder", the button and the menu item.
+  void Choose_Folder_Click();
+  // "Contents" and F1: the help file at its table of contents; nothing when the
+  // file is missing.
+  void mnuHelpContents_Click();
+  // "About Orvane": shows the About box, or brings the open one to the front.
+  void munAbout_Click();
+
+ protected:
+  // Closing the main window ends the program: the About box and the help go too.
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Build_Controls();
+  void Build_Menus();
+  void Bind_Events();
+  void Set_Tab_Order();
+  // Runs a menu operation and takes away its progress box afterwards.
+  void Run(void (Editor::*operation)());
+  void End_Progress();
+  std::optional<std::filesystem::path> Selected_Key() const;
+
+  Folder_Browser& Browser;
+  Editor Core;
+
+  QWidget* Client = nullptr;
+  QGroupBox* Frame1 = nullptr;
+  QCheckBox* cSong = nullptr;
+  QLineEdit* txtTitle = nullptr;
+  QCheckBox* cArtist = nullptr;
+  QLineEdit* txtArtist = nullptr;
+  QCheckBox* cAlbum = nullptr;
+  QLineEdit* txtAlbum = nullptr;
+  QCheckBox* cYear = nullptr;
+  QLineEdit* txtYear = nullptr;
+  QLabel* Label6 = nullptr;
+  QComboBox* Combo1 = nullptr;
+  QLineEdit* txtComment = nullptr;
+  QCheckBox* cComment = nullptr;
+  QPushButton* UpdateTag = nullptr;
+  QPushButton* Close_File = nullptr;
+  QTreeView* List = nullptr;
+  QPushButton* Command2 = nullptr;
+  QPushButton* Choose_Folder = nullptr;
+  QLineEdit* txtGenreCode = nullptr;
+  File_List_Model* Files = nullptr;
+
+  QMenu* mnuMain = nullptr;
+  QAction* mnuChooseFolder = nullptr;
+  QAction* munExit = nullptr;
+  QMenu* mnuTagOptions = nullptr;
+  QAction* mnuFile2TagFile = nullptr;
+  QAction* mnuRemoveFile = nullptr;
+  QAction* mnuScoreFile = nullptr;
+  QAction* mnuTag2FileFile = nullptr;
+  QMenu* munFolderOptions = nullptr;
+  QAction* mnuFile2Tag = nullptr;
+  QAction* mnuRemove = nullptr;
+  QAction* mnuScoreFolder = nullptr;
+  QAction* mnuTag2File = nullptr;
+  QAction* mnuAllTags = nullptr;
+  QMenu* mnuHelp = nullptr;
+  QAction* mnuHelpContents = nullptr;
+  QAction* mnujunk = nullptr;
+  QAction* munAbout = nullptr;
+
+  // The edit fields in the order of Edit_Field, the check boxes in that of Check_Box.
+  std::array<QLineEdit*, 6> Text_Boxes{};
+  std::array<QCheckBox*, 5> Check_Boxes{};
+
+  QPointer<Splash> Splash_Box;
+  QPointer<Help_Viewer> Help;
+  QProgressDialog* Progress_Box = nullptr;
+};
+
+}  // namespace Orvane

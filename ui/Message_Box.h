@@ -1,0 +1,22 @@
+#pragma once
+// The editor's messages as modal message boxes with one OK button.
+
+#include "editing/Ports.h"
+
+class QWidget;
+
+namespace Orvane {
+
+class Message_Box : public Messages {
+ public:
+  // The boxes are modal to `owner`, which may be set after construction.
+  explicit Message_Box(QWidget* owner = nullptr) : Owner(owner) {}
+  void Set_Owner(QWidget* owner) { Owner = owner; }
+
+  void Show(const Message& message) override;
+
+ private:
+  QWidget* Owner;
+};
+
+}  // namespace Orvane
