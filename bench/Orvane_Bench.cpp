@@ -2,7 +2,7 @@
 // that makes only the system calls each job needs. Every measured run gets a
 // fresh corpus in a temporary folder; each figure is the median of the runs.
 //
-//   orvane-bench [--files N] [--list-files M] [--runs R]
+//   orvane-bench [--files N] [--list-files M] [--runs R] [--only OPERATION]
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -186,6 +186,13 @@ void Measure(const Job& job, std::size_t files, int runs) {
   std::printf("%-22s %8zu %12.0f %12.0f %8.2f\n", job.Name, files, ours_rate, floor_rate, ours_rate / floor_rate);
 }
 
+const char* Text_After(int argc, char** argv, const char* flag) {
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::strcmp(argv[i], flag) == 0) return argv[i + 1];
+  }
+  return nullptr;
+}
+
 std::size_t Number_After(int argc, char** argv, const char* flag, std::size_t fallback) {
   for (int i = 1; i + 1 < argc; ++i) {
     if (std::strcmp(argv[i], flag) == 0) return std::strtoul(argv[i + 1], nullptr, 10);
@@ -204,7 +211,7 @@ int main(int argc, char** argv) {
   Orvane::Editor editor(window.Ports());
   auto read_every_tag = [](const fs::path& folder) {
     std::error_code error;
-    for (const std::string& name : Orvane::List_Folder(folder, error)) {
+    for (const std::string_view name : Orvane::List_Folder(folder, error)) {
       if (Orvane::Is_Mp3_Name(name)) (void)Orvane::Read_Tag_From(folder / name);
     }
   };
@@ -223,8 +230,12 @@ int main(int argc, char** argv) {
 
   std::printf("median of %d runs, fresh corpus each run, files per second\n", runs);
   std::printf("%-22s %8s %12s %12s %8s\n", "operation", "files", "ours", "floor", "ratio");
-  for (const Job& job : jobs) Measure(job, files, runs);
-  Measure(jobs[0], list_files, runs);
+  // --only NAME measures the one job (and, for Populate_List, the long listing).
+  const char* only = Text_After(argc, argv, "--only");
+  for (const Job& job : jobs) {
+    if (only == nullptr || std::strcmp(only, job.Name) == 0) Measure(job, files, runs);
+  }
+  if (only == nullptr || std::strcmp(only, jobs[0].Name) == 0) Measure(jobs[0], list_files, runs);
 
   struct rusage usage {};
   ::getrusage(RUSAGE_SELF, &usage);

@@ -37,9 +37,9 @@ void Folder_Failure(Reporter& reporter, const std::filesystem::path& folder, con
 }
 
 // The window's list of a folder: its MP3 files in the window's order.
-std::vector<std::string> Mp3_Names(const std::filesystem::path& folder, std::error_code& error) {
-  std::vector<std::string> names = List_Folder(folder, error);
-  std::erase_if(names, [](const std::string& name) { return !Is_Mp3_Name(name); });
+Name_List Mp3_Names(const std::filesystem::path& folder, std::error_code& error) {
+  Name_List names = List_Folder(folder, error);
+  names.Keep_If(Is_Mp3_Name);
   return names;
 }
 
@@ -99,7 +99,7 @@ int Run_List(const std::filesystem::path& folder) {
   Reporter reporter(Change::Tag);
   std::error_code error;
   std::string line;
-  for (const std::string& name : Mp3_Names(folder, error)) {
+  for (const std::string_view name : Mp3_Names(folder, error)) {
     line = (folder / name).native();
     line += '\n';
     reporter.Out(line);
@@ -118,7 +118,7 @@ int Run_Show(const Paths& paths, bool json) {
       case Path_Kind::File: printer.Print(path); break;
       case Path_Kind::Folder: {
         std::error_code error;
-        const std::vector<std::string> names = Mp3_Names(path, error);
+        const Name_List names = Mp3_Names(path, error);
         if (error) Folder_Failure(reporter, path, error);
         for (std::size_t i = 0; i < names.size(); ++i) {
           printer.Print(path / names[i]);

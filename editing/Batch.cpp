@@ -14,9 +14,9 @@ template <typename Wanted, typename Visit>
 Folder_Summary For_Each_File(const std::filesystem::path& folder, Wanted wanted, const File_Observer& observer,
                              Visit visit) {
   Folder_Summary summary;
-  std::vector<std::string> names = List_Folder(folder, summary.Folder_Error);
-  std::erase_if(names, [&](const std::string& name) { return !wanted(name); });
-  for (const std::string& name : names) {
+  Name_List names = List_Folder(folder, summary.Folder_Error);
+  names.Keep_If(wanted);
+  for (const std::string_view name : names) {
     File_Result result = visit(folder / name);
     ++summary.Visited;
     if (result.Result == Outcome::Changed) ++summary.Changed;
@@ -26,8 +26,8 @@ Folder_Summary For_Each_File(const std::filesystem::path& folder, Wanted wanted,
   return summary;
 }
 
-bool Any_Name(const std::string&) { return true; }
-bool Mp3_Name(const std::string& name) { return Is_Mp3_Name(name); }
+bool Any_Name(std::string_view) { return true; }
+bool Mp3_Name(std::string_view name) { return Is_Mp3_Name(name); }
 
 // Renames within the folder, never over another file. A file that already has
 // the name is left as it is, and that is no failure.
@@ -101,6 +101,9 @@ Folder_Summary File_To_Tag_Folder(const std::filesystem::path& folder, const Fil
 
 File_Result Tag_To_File(const std::filesystem::path& file, const std::filesystem::path& folder, bool dry_run) {
   const Tag_Read read = Read_Tag_From(file);
+  // A file that cannot be read has no tag to go by; unlike a file without one,
+  // the user should learn why it kept its name.
+  if (read.Error) return {file, {}, Outcome::Failed, read.Error, false};
   File_Result skipped{file, {}, Outcome::Skipped, {}, read.Has_Tag};
   if (!read.Has_Tag) return skipped;
   const std::string artist = Name_Part(read.Tag.Artist);

@@ -60,8 +60,9 @@ Folder_Summary File_To_Tag_Folder(const std::filesystem::path& folder, const Fil
 
 // "Tag to File": renames the file to "Artist - Title.mp3" in `folder` after its
 // tag (each field up to its first NUL, trimmed of spaces). No tag, an empty artist
-// or title, or a "\" or "/" in either: Skipped. The new name taken: Failed, unless
-// the file already has it (Skipped). A dry run renames nothing.
+// or title, or a "\" or "/" in either: Skipped. A file that cannot be read, or the
+// new name taken: Failed, unless the file already has the name (Skipped). A dry
+// run renames nothing.
 File_Result Tag_To_File(const std::filesystem::path& file, const std::filesystem::path& folder, bool dry_run = false);
 // Every file of the folder, whatever its name.
 Folder_Summary Tag_To_File_Folder(const std::filesystem::path& folder, bool dry_run = false,

@@ -51,10 +51,8 @@ void Editor::Accept_Folder(const std::filesystem::path& folder) {
 void Editor::Populate_List(const std::filesystem::path& Directory) {
   std::vector<List_Item> items;
   std::error_code error;  // an unreadable folder is simply an empty list
-  for (std::string& name : List_Folder(Directory, error)) {
-    if (!Is_Mp3_Name(name)) continue;
-    std::string text = Display_Name(name);
-    items.push_back({Directory / std::move(name), std::move(text)});
+  for (const std::string_view name : List_Folder(Directory, error)) {
+    if (Is_Mp3_Name(name)) items.push_back({Directory / name, Display_Name(name)});
   }
   Ports.list.Show_Files(std::move(items));
 }

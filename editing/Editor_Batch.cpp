@@ -66,9 +66,10 @@ void Editor::File2Tag_Folder(const std::filesystem::path& folder) {
 
 void Editor::Tag2File_File(const std::filesystem::path& path) {
   const File_Result result = Tag_To_File(path, Current_Dir_);
+  // A file that cannot be read counts as one without a tag here.
   if (!result.Had_Tag) Warn(Texts::No_Tag);
   Refresh();
-  Report_Rename(result);
+  if (result.Had_Tag) Report_Rename(result);
 }
 
 void Editor::Tag2File_Folder(const std::filesystem::path& folder) {

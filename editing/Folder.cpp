@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 
 #include "platform/Platform.h"
 
@@ -11,15 +12,76 @@ namespace {
 
 unsigned char Fold(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + ('a' - 'A')) : c; }
 
-bool Name_Less(const std::string& a, const std::string& b) {
-  const std::size_t common = std::min(a.size(), b.size());
+// A name being sorted: eight of its folded bytes, big-endian, from the depth the
+// sort has reached (zeros past its end, so shorter names come first), and its bytes.
+struct Sort_Key {
+  std::uint64_t Chunk;
+  const unsigned char* Text;
+  std::size_t Size;
+};
+
+constexpr std::size_t Chunk_Size = sizeof(std::uint64_t);
+
+std::uint64_t Chunk_At(const Sort_Key& key, std::size_t depth) {
+  std::uint64_t chunk = 0;
+  for (std::size_t i = depth; i < depth + Chunk_Size; ++i) chunk = (chunk << 8) | (i < key.Size ? Fold(key.Text[i]) : 0);
+  return chunk;
+}
+
+bool Name_Less(const Sort_Key& a, const Sort_Key& b) {
+  const std::size_t common = std::min(a.Size, b.Size);
   for (std::size_t i = 0; i < common; ++i) {
-    const unsigned char x = Fold(static_cast<unsigned char>(a[i]));
-    const unsigned char y = Fold(static_cast<unsigned char>(b[i]));
+    if (a.Text[i] == b.Text[i]) continue;
+    const unsigned char x = Fold(a.Text[i]);
+    const unsigned char y = Fold(b.Text[i]);
     if (x != y) return x < y;
   }
-  if (a.size() != b.size()) return a.size() < b.size();
-  return a < b;
+  if (a.Size != b.Size) return a.Size < b.Size;
+  return std::lexicographical_compare(a.Text, a.Text + a.Size, b.Text, b.Text + b.Size);
+}
+
+const Sort_Key& Median_Of_Three(const Sort_Key& a, const Sort_Key& b, const Sort_Key& c) {
+  if (a.Chunk < b.Chunk) return b.Chunk < c.Chunk ? b : (a.Chunk < c.Chunk ? c : a);
+  return a.Chunk < c.Chunk ? a : (b.Chunk < c.Chunk ? c : b);
+}
+
+// Three-way radix quicksort, eight bytes at a time. Names in a folder tend to
+// share long prefixes ("Artist - Album - 01 ..."), which this never compares
+// twice, and most steps compare integers held in the keys rather than chase each
+// name's bytes. Names equal but for case end up in one group, ordered by bytes.
+void Sort_Names(Sort_Key* begin, Sort_Key* end, std::size_t depth) {
+  while (end - begin > 1) {
+    if (end - begin <= 16) {
+      // Every key here holds its chunk at this depth: most pairs differ there.
+      std::sort(begin, end, [](const Sort_Key& a, const Sort_Key& b) {
+        return a.Chunk != b.Chunk ? a.Chunk < b.Chunk : Name_Less(a, b);
+      });
+      return;
+    }
+    const Sort_Key pivot = Median_Of_Three(begin[0], begin[(end - begin) / 2], end[-1]);
+    Sort_Key* less = begin;   // [begin, less): below the pivot
+    Sort_Key* equal = begin;  // [less, equal): equal to it
+    Sort_Key* greater = end;  // [greater, end): above it
+    while (equal < greater) {
+      if (equal->Chunk < pivot.Chunk) {
+        std::swap(*less++, *equal++);
+      } else if (equal->Chunk > pivot.Chunk) {
+        std::swap(*equal, *--greater);
+      } else {
+        ++equal;
+      }
+    }
+    Sort_Names(begin, less, depth);
+    Sort_Names(greater, end, depth);
+    begin = less;
+    end = greater;
+    if (pivot.Size <= depth + Chunk_Size) {  // the middle group has ended: equal but for case
+      std::sort(begin, end, Name_Less);
+      return;
+    }
+    depth += Chunk_Size;
+    for (Sort_Key* key = begin; key != end; ++key) key->Chunk = Chunk_At(*key, depth);
+  }
 }
 
 // Length of the valid UTF-8 sequence at text[pos], or 0 when there is none.
@@ -51,10 +113,22 @@ std::size_t Utf8_Sequence(std::string_view text, std::size_t pos) {
 
 }  // namespace
 
-std::vector<std::string> List_Folder(const std::filesystem::path& folder, std::error_code& error) {
-  std::vector<std::string> names = Platform::List_File_Names(folder, error);
-  std::sort(names.begin(), names.end(), Name_Less);
-  return names;
+Name_List List_Folder(const std::filesystem::path& folder, std::error_code& error) {
+  Name_List list(Platform::List_File_Names(folder, error));
+  Platform::Folder_Names& names = list.Names;
+  const auto* base = reinterpret_cast<const unsigned char*>(names.Bytes.data());
+  std::vector<Sort_Key> keys;
+  keys.reserve(names.Spans.size());
+  for (const Platform::Name_Span& span : names.Spans) {
+    Sort_Key key{0, base + span.Start, span.Size};
+    key.Chunk = Chunk_At(key, 0);
+    keys.push_back(key);
+  }
+  Sort_Names(keys.data(), keys.data() + keys.size(), 0);
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    names.Spans[i] = {static_cast<std::size_t>(keys[i].Text - base), keys[i].Size};
+  }
+  return list;
 }
 
 bool Is_Mp3_Name(std::string_view name) { return name.ends_with("mp3"); }

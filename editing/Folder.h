@@ -1,18 +1,70 @@
 #pragma once
 // A folder's files, as every listing and batch operation of the program sees them.
 
+#include <cstddef>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
+#include "platform/Platform.h"
+
 namespace Orvane {
 
-// The names (native bytes) of the files of `folder`, subfolders left out, sorted
-// as a file manager shows them: by name, ignoring the case of ASCII letters, ties
-// broken byte by byte. A folder that cannot be read gives no names and `error`.
-std::vector<std::string> List_Folder(const std::filesystem::path& folder, std::error_code& error);
+// File names (native bytes) in a fixed order, stored back to back. Cheap to move;
+// a list of a hundred thousand names holds no allocation per name.
+class Name_List {
+ public:
+  Name_List() = default;
+  explicit Name_List(Platform::Folder_Names names) : Names(std::move(names)) {}
+
+  std::size_t size() const { return Names.Spans.size(); }
+  bool empty() const { return Names.Spans.empty(); }
+  std::string_view operator[](std::size_t i) const {
+    return std::string_view(Names.Bytes).substr(Names.Spans[i].Start, Names.Spans[i].Size);
+  }
+
+  // Keeps the names `keep` accepts, in their order.
+  template <typename Predicate>
+  void Keep_If(Predicate keep) {
+    std::erase_if(Names.Spans, [&](const Platform::Name_Span& span) {
+      return !keep(std::string_view(Names.Bytes).substr(span.Start, span.Size));
+    });
+  }
+
+  class const_iterator {
+   public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = std::string_view;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = std::string_view;
+    const_iterator() = default;
+    const_iterator(const Name_List* list, std::size_t at) : List(list), At(at) {}
+    std::string_view operator*() const { return (*List)[At]; }
+    const_iterator& operator++() { return ++At, *this; }
+    const_iterator operator++(int) { return {List, At++}; }
+    bool operator==(const const_iterator& other) const { return At == other.At; }
+
+   private:
+    const Name_List* List = nullptr;
+    std::size_t At = 0;
+  };
+  const_iterator begin() const { return {this, 0}; }
+  const_iterator end() const { return {this, size()}; }
+
+ private:
+  friend Name_List List_Folder(const std::filesystem::path& folder, std::error_code& error);
+  Platform::Folder_Names Names;
+};
+
+// The names of the files of `folder`, subfolders left out, sorted as a file
+// manager shows them: by name, ignoring the case of ASCII letters, names equal
+// but for case in byte order. A folder that cannot be read gives no names and
+// `error`.
+Name_List List_Folder(const std::filesystem::path& folder, std::error_code& error);
 
 // The program's MP3 test: the last three characters of the name are exactly "mp3",
 // case-sensitive, with no dot required ("demo_mp3" passes, "SONG.MP3" does not).

@@ -63,9 +63,21 @@ std::error_code Rename_No_Replace(const std::filesystem::path& from, const std::
 // True when both paths name the same existing file (the same object on disk).
 bool Same_File(const std::filesystem::path& a, const std::filesystem::path& b);
 
-// The names of the non-folder entries of `folder` (symbolic links are followed to
-// tell a folder from a file), in no particular order. "." and ".." never appear.
-// On failure the result is empty and `error` says why.
-std::vector<std::string> List_File_Names(const std::filesystem::path& folder, std::error_code& error);
+// Names of folder entries stored back to back in one buffer, which keeps a listing
+// of a hundred thousand files to two allocations: name i is the bytes
+// Bytes[Spans[i].Start, Spans[i].Start + Spans[i].Size).
+struct Name_Span {
+  std::size_t Start = 0;
+  std::size_t Size = 0;
+};
+struct Folder_Names {
+  std::string Bytes;
+  std::vector<Name_Span> Spans;
+};
+
+// The names (native bytes) of the non-folder entries of `folder`, in no
+// particular order; symbolic links are followed to tell a folder from a file, and
+// "." and ".." never appear. On failure the result is empty and `error` says why.
+Folder_Names List_File_Names(const std::filesystem::path& folder, std::error_code& error);
 
 }  // namespace Orvane::Platform

@@ -2,8 +2,10 @@
 
 #include "platform/Platform.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -141,13 +143,21 @@ bool Same_File(const std::filesystem::path& a, const std::filesystem::path& b) {
          first.st_ino == second.st_ino;
 }
 
-std::vector<std::string> List_File_Names(const std::filesystem::path& folder, std::error_code& error) {
+Folder_Names List_File_Names(const std::filesystem::path& folder, std::error_code& error) {
   error.clear();
-  std::vector<std::string> names;
+  Folder_Names names;
   const int folder_handle = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder_handle < 0) {
     error = Last_Error();
     return names;
+  }
+  // Growing the buffers step by step costs more than the directory read itself on
+  // a large folder; the folder's own size is a fair upper bound of its names' bytes.
+  struct stat info {};
+  if (::fstat(folder_handle, &info) == 0 && info.st_size > 0) {
+    const auto size = static_cast<std::size_t>(info.st_size);
+    names.Bytes.reserve(std::min<std::size_t>(size, std::size_t{64} << 20));
+    names.Spans.reserve(std::min<std::size_t>(size / 32, std::size_t{1} << 21));
   }
   DIR* stream = ::fdopendir(folder_handle);
   if (stream == nullptr) {
@@ -165,12 +175,16 @@ std::vector<std::string> List_File_Names(const std::filesystem::path& folder, st
       struct stat info {};
       is_folder = ::fstatat(folder_handle, name, &info, 0) == 0 && S_ISDIR(info.st_mode);
     }
-    if (!is_folder) names.emplace_back(name);
+    if (!is_folder) {
+      const std::size_t size = std::strlen(name);
+      names.Spans.push_back({names.Bytes.size(), size});
+      names.Bytes.append(name, size);
+    }
     errno = 0;
   }
   if (errno != 0) {
     error = Last_Error();
-    names.clear();
+    names = {};
   }
   ::closedir(stream);
   return names;

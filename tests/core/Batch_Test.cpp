@@ -1,6 +1,7 @@
 #include "editing/Batch.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "core/Test_Files.h"
 #include "tag/Tag_File.h"
@@ -157,6 +158,15 @@ TEST_F(BatchTest, TagToFileFolderTakesEveryFileAndSkipsUntagged) {
   const Folder_Summary summary = Tag_To_File_Folder(Folder.Path());
   EXPECT_EQ(summary.Visited, 3u);
   EXPECT_EQ(Names_In(Folder.Path()), (std::vector<std::string>{"Band - Notes.mp3", "Band - Song.mp3", "untagged.mp3"}));
+}
+
+TEST_F(BatchTest, TagToFileReportsAFileItCannotRead) {
+  Write_File(Folder / "a.mp3", Audio(10) + Tag_Bytes_Of("Title", "Artist"));
+  ASSERT_EQ(::mkfifo((Folder / "b.mp3").c_str(), 0644), 0);
+  Write_File(Folder / "c.mp3", Audio(10));
+  const Folder_Summary summary = Tag_To_File_Folder(Folder.Path());
+  EXPECT_EQ(Names_In(Folder.Path()), (std::vector<std::string>{"Artist - Title.mp3", "b.mp3", "c.mp3"}));
+  EXPECT_EQ(Failure_Lines(summary), "1 file was not changed:\nb.mp3: it is not a regular file");
 }
 
 TEST_F(BatchTest, DryRunChangesNothing) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "core/Fake_Window.h"
 #include "core/Test_Files.h"
@@ -63,6 +64,14 @@ TEST_F(EditorBatchTest, TagToFileOnAFileWithoutTagSaysSoThenRefreshes) {
   Editor.mnuTag2FileFile_Click();
   EXPECT_EQ(Window.Take_Messages(), std::vector{Warning(Texts::No_Tag)});
   EXPECT_TRUE(Editor.Current_File().empty());
+}
+
+TEST_F(EditorBatchTest, TagToFileOnAFileThatCannotBeReadCountsAsUntagged) {
+  ASSERT_EQ(::mkfifo((Folder / "pipe.mp3").c_str(), 0644), 0);
+  Editor.Accept_Folder(Folder.Path());
+  Editor.List_Click(Folder / "pipe.mp3");
+  Editor.mnuTag2FileFile_Click();
+  EXPECT_EQ(Window.Take_Messages(), std::vector{Warning(Texts::No_Tag)});
 }
 
 TEST_F(EditorBatchTest, TagToFileRenameThatFailsIsReported) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <set>
+
 #include "core/Test_Files.h"
 
 namespace Orvane {
@@ -16,9 +19,41 @@ TEST(Folder, ListsFilesSortedIgnoringCaseAndNoFolders) {
   std::filesystem::create_symlink(folder / "old.mp3", folder / "link-to-folder.mp3");
   std::filesystem::create_symlink(folder / "a.mp3", folder / "link.mp3");
   std::error_code error;
-  const auto names = List_Folder(folder.Path(), error);
+  const Name_List list = List_Folder(folder.Path(), error);
+  const std::vector<std::string> names(list.begin(), list.end());
   EXPECT_FALSE(error);
   EXPECT_EQ(names, (std::vector<std::string>{"A.mp3", "a.mp3", "B.MP3", "b.mp3", "c.txt", "link.mp3"}));
+}
+
+// The listing's sort works eight bytes at a time; names that share long prefixes,
+// differ only in case or end inside a chunk must still come out in plain order.
+TEST(Folder, SortAgreesWithAPlainComparison) {
+  Temp_Folder folder;
+  std::mt19937 random(7);
+  const std::string alphabet = "aAbB- 1\xE9.";
+  std::set<std::string> made;
+  while (made.size() < 400) {
+    std::string name = "Artist - ";  // a shared prefix longer than one chunk
+    if (random() % 4 == 0) name.clear();
+    const std::size_t length = 1 + random() % 20;
+    for (std::size_t i = 0; i < length; ++i) name += alphabet[random() % alphabet.size()];
+    if (name == "." || name == "..") continue;
+    if (made.insert(name).second) Write_File(folder / name, "");
+  }
+  auto fold = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
+  std::vector<std::string> expected(made.begin(), made.end());
+  std::sort(expected.begin(), expected.end(), [&](const std::string& a, const std::string& b) {
+    const bool a_first = std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) {
+      return fold(static_cast<unsigned char>(x)) < fold(static_cast<unsigned char>(y));
+    });
+    const bool b_first = std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), [&](char x, char y) {
+      return fold(static_cast<unsigned char>(x)) < fold(static_cast<unsigned char>(y));
+    });
+    return a_first || (!b_first && a < b);
+  });
+  std::error_code error;
+  const Name_List list = List_Folder(folder.Path(), error);
+  EXPECT_EQ(std::vector<std::string>(list.begin(), list.end()), expected);
 }
 
 TEST(Folder, UnreadableFolderGivesNothing) {
