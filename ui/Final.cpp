@@ -196,8 +196,8 @@ void Final::Build_Controls() {
   List->setEditTriggers(QAbstractItemView::NoEditTriggers);
   List->setIconSize(QSize(16, 16));
   List->setAllColumnsShowFocus(true);
-  // The column keeps the list's default width, as the user can widen it.
-  List->header()->setStretchLastSection(false);
+  // The one column spans the list, so that long file names are not cut short.
+  List->header()->setStretchLastSection(true);
   place(List, 4190, 75, 4815, 2590);
 
   Command2 = Make_Button(Client, "Command2", "Open File", Trebuchet_Font());
