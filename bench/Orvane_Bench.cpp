@@ -39,7 +39,7 @@ class Null_Window : public Orvane::Messages,
                     public Orvane::Edit_Fields {
  public:
   void Show(const Orvane::Message&) override {}
-  void Show_Files(std::vector<Orvane::List_Item> items) override { Listed = items.size(); }
+  void Show_Files(const fs::path&, Orvane::Name_List names) override { Listed = names.size(); }
   void Fill(std::span<const std::string_view>) override {}
   void Select(std::int16_t) override {}
   std::string Text(Orvane::Edit_Field) const override { return "Bench"; }

@@ -49,12 +49,10 @@ void Editor::Accept_Folder(const std::filesystem::path& folder) {
 }
 
 void Editor::Populate_List(const std::filesystem::path& Directory) {
-  std::vector<List_Item> items;
   std::error_code error;  // an unreadable folder is simply an empty list
-  for (const std::string_view name : List_Folder(Directory, error)) {
-    if (Is_Mp3_Name(name)) items.push_back({Directory / name, Display_Name(name)});
-  }
-  Ports.list.Show_Files(std::move(items));
+  Name_List names = List_Folder(Directory, error);
+  names.Keep_If(Is_Mp3_Name);
+  Ports.list.Show_Files(Directory, std::move(names));
 }
 
 void Editor::List_Click(const std::optional<std::filesystem::path>& selected_key) {

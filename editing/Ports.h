@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "editing/Folder.h"
+
 namespace Orvane {
 
 enum class Message_Icon { Warning, Information };
@@ -29,16 +31,14 @@ class Messages {
   virtual void Show(const Message& message) = 0;
 };
 
-struct List_Item {
-  std::filesystem::path Key;  // the file's full path
-  std::string Text;           // its name as shown (UTF-8; undecodable bytes replaced)
-};
-
 class File_List {
  public:
   virtual ~File_List() = default;
-  // Replaces every entry of the list with `items`, in their order.
-  virtual void Show_Files(std::vector<List_Item> items) = 0;
+  // Replaces every entry of the list with the files `names` of `folder`, in
+  // their order. An entry shows its name (undecodable bytes replaced) and is
+  // keyed by its full path, folder / name. A list of a hundred thousand files
+  // arrives in two allocations; the list keeps it as long as it shows it.
+  virtual void Show_Files(const std::filesystem::path& folder, Name_List names) = 0;
 };
 
 class Genre_Box {

@@ -6,25 +6,30 @@ namespace Orvane {
 
 File_List_Model::File_List_Model(QObject* parent) : QAbstractListModel(parent), Image_1(Orvane::Image1()) {}
 
-void File_List_Model::Set_Items(std::vector<List_Item> items) {
+void File_List_Model::Set_Files(const std::filesystem::path& folder, Name_List names) {
   beginResetModel();
-  Entries = std::move(items);
+  Folder = folder;
+  Names = std::move(names);
   endResetModel();
 }
 
-const std::filesystem::path& File_List_Model::Key(const QModelIndex& index) const {
-  return Entries.at(static_cast<std::size_t>(index.row())).Key;
+std::filesystem::path File_List_Model::Key(const QModelIndex& index) const {
+  return Folder / Names[static_cast<std::size_t>(index.row())];
 }
 
 int File_List_Model::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(Entries.size());
+  return parent.isValid() ? 0 : static_cast<int>(Names.size());
 }
 
 QVariant File_List_Model::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
   switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole: return QString::fromStdString(Entries[static_cast<std::size_t>(index.row())].Text);
+    case Qt::ToolTipRole: {
+      // Qt turns bytes that are no UTF-8 into U+FFFD, as the core's display names do.
+      const std::string_view name = Names[static_cast<std::size_t>(index.row())];
+      return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    }
     case Qt::DecorationRole: return Image_1;
     default: return {};
   }

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "editing/Ports.h"
+#include "editing/Folder.h"
 
 namespace Orvane {
 
@@ -24,19 +24,21 @@ class File_List_Model : public QAbstractListModel {
 
   explicit File_List_Model(QObject* parent = nullptr);
 
-  // Replaces every entry, in the order given.
-  void Set_Items(std::vector<List_Item> items);
+  // Replaces every entry with the files `names` of `folder`, in their order.
+  void Set_Files(const std::filesystem::path& folder, Name_List names);
   // The full path of the entry at `index`; the path's own bytes, never a
   // conversion of the shown name.
-  const std::filesystem::path& Key(const QModelIndex& index) const;
-  const std::vector<List_Item>& Items() const { return Entries; }
+  std::filesystem::path Key(const QModelIndex& index) const;
 
   int rowCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
  private:
-  std::vector<List_Item> Entries;
+  // The names are turned into text only for the rows on show, so a folder of a
+  // hundred thousand files is listed at once.
+  std::filesystem::path Folder;
+  Name_List Names;
   QIcon Image_1;
 };
 

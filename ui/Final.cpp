@@ -309,7 +309,9 @@ std::optional<std::filesystem::path> Final::Selected_Key() const {
   return Files->Key(rows.front());
 }
 
-void Final::Show_Files(std::vector<List_Item> items) { Files->Set_Items(std::move(items)); }
+void Final::Show_Files(const std::filesystem::path& folder, Name_List names) {
+  Files->Set_Files(folder, std::move(names));
+}
 
 void Final::Fill(std::span<const std::string_view> names) {
   Combo1->clear();

@@ -54,7 +54,7 @@ class Final : public QMainWindow, public File_List, public Genre_Box, public Edi
   Help_Viewer* Help_Window() const;
 
   // File_List
-  void Show_Files(std::vector<List_Item> items) override;
+  void Show_Files(const std::filesystem::path& folder, Name_List names) override;
   // Genre_Box
   void Fill(std::span<const std::string_view> names) override;
   void Select(std::int16_t position) override;

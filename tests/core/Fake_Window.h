@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "editing/Editor.h"
+#include "editing/Folder.h"
 
 namespace Orvane {
 
@@ -19,6 +20,12 @@ inline void PrintTo(const Message& message, std::ostream* out) {
 }
 
 namespace Testing {
+
+// An entry of the list as the window shows it.
+struct List_Item {
+  std::filesystem::path Key;
+  std::string Text;
+};
 
 class Fake_Window : public Messages, public File_List, public Genre_Box, public Edit_Fields {
  public:
@@ -38,7 +45,10 @@ class Fake_Window : public Messages, public File_List, public Genre_Box, public 
     Shown.push_back(message);
     if (On_Message) On_Message(message);
   }
-  void Show_Files(std::vector<List_Item> items) override { Items = std::move(items); }
+  void Show_Files(const std::filesystem::path& folder, Name_List names) override {
+    Items.clear();
+    for (const std::string_view name : names) Items.push_back({folder / name, Display_Name(name)});
+  }
   void Fill(std::span<const std::string_view> names) override { Names.assign(names.begin(), names.end()); }
   void Select(std::int16_t position) override {
     Selected = position >= 0 && static_cast<std::size_t>(position) < Names.size() ? std::optional(position)
