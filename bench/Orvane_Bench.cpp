@@ -2,13 +2,19 @@
 // that makes only the system calls each job needs. Every measured run gets a
 // fresh corpus in a temporary folder; each figure is the median of the runs.
 //
-//   orvane-bench [--files N] [--list-files M] [--runs R] [--only OPERATION]
+//   orvane-bench [--files N] [--list-files M] [--runs R] [--only OPERATION] [--cli PATH]
+//
+// With --cli, it also times orvane-cli as a whole process on each of set, show,
+// file-to-tag and tag-to-file against the floor run as a process of its own
+// (this program, started as `orvane-bench --floor JOB DIR`), and reports the
+// peak resident memory of orvane-cli on M files.
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -193,6 +199,93 @@ const char* Text_After(int argc, char** argv, const char* flag) {
   return nullptr;
 }
 
+// --- Whole processes. ---
+
+struct Process_Figures {
+  double Seconds = 0;
+  double Peak_MiB = 0;
+};
+
+// Runs a program to its end with its output thrown away.
+Process_Figures Run_Process(const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  const auto start = Clock::now();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, STDOUT_FILENO);
+    ::dup2(null, STDERR_FILENO);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  struct rusage usage {};
+  ::wait4(child, &status, 0, &usage);
+  const std::chrono::duration<double> elapsed = Clock::now() - start;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) == 127) {
+    std::fprintf(stderr, "%s did not run\n", argv[0]);
+    std::exit(1);
+  }
+  return {elapsed.count(), static_cast<double>(usage.ru_maxrss) / 1024.0};
+}
+
+double Process_Seconds(std::size_t files, std::vector<std::string> arguments) {
+  const fs::path folder = Make_Corpus(files, " ");
+  arguments.push_back(folder);
+  const double seconds = Run_Process(arguments).Seconds;
+  fs::remove_all(folder);
+  return seconds;
+}
+
+// The floor of a command-line job, for `--floor JOB DIR`.
+int Run_Floor(const std::string& job, const fs::path& folder) {
+  if (job == "show") {
+    Floor_Tags(folder, false);
+  } else if (job == "set" || job == "file-to-tag") {
+    Floor_Tags(folder, true);
+  } else if (job == "tag-to-file") {
+    Floor_Tag_Renames(folder);
+  } else {
+    return 2;
+  }
+  return 0;
+}
+
+void Measure_Cli(const std::string& cli, const std::string& self, std::size_t files, std::size_t big, int runs) {
+  struct Cli_Job {
+    std::vector<std::string> Arguments;
+  };
+  const std::vector<Cli_Job> jobs = {
+      {{"set", "--artist", "Bench"}}, {{"show"}}, {{"file-to-tag"}}, {{"tag-to-file"}}};
+  std::printf("\norvane-cli as a whole process, median of %d runs, files per second\n", runs);
+  std::printf("%-22s %8s %12s %12s %8s\n", "command", "files", "orvane-cli", "floor", "ratio");
+  for (const Cli_Job& job : jobs) {
+    std::vector<double> ours;
+    std::vector<double> floor;
+    std::vector<std::string> cli_arguments = {cli};
+    cli_arguments.insert(cli_arguments.end(), job.Arguments.begin(), job.Arguments.end());
+    for (int run = 0; run < runs; ++run) {
+      ours.push_back(Process_Seconds(files, cli_arguments));
+      floor.push_back(Process_Seconds(files, {self, "--floor", job.Arguments[0]}));
+    }
+    const double ours_rate = static_cast<double>(files) / Median(ours);
+    const double floor_rate = static_cast<double>(files) / Median(floor);
+    std::printf("%-22s %8zu %12.0f %12.0f %8.2f\n", job.Arguments[0].c_str(), files, ours_rate, floor_rate,
+                ours_rate / floor_rate);
+  }
+  for (const char* command : {"show", "set"}) {
+    const fs::path folder = Make_Corpus(big, " ");
+    std::vector<std::string> arguments = {cli, command};
+    if (std::strcmp(command, "set") == 0) arguments.insert(arguments.end(), {"--artist", "Bench"});
+    arguments.push_back(folder);
+    std::printf("peak resident memory of orvane-cli %s on %zu files: %.1f MiB\n", command, big,
+                Run_Process(arguments).Peak_MiB);
+    fs::remove_all(folder);
+  }
+}
+
 std::size_t Number_After(int argc, char** argv, const char* flag, std::size_t fallback) {
   for (int i = 1; i + 1 < argc; ++i) {
     if (std::strcmp(argv[i], flag) == 0) return std::strtoul(argv[i + 1], nullptr, 10);
@@ -203,6 +296,7 @@ std::size_t Number_After(int argc, char** argv, const char* flag, std::size_t fa
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "--floor") == 0) return Run_Floor(argv[2], argv[3]);
   const std::size_t files = Number_After(argc, argv, "--files", 20000);
   const std::size_t list_files = Number_After(argc, argv, "--list-files", 100000);
   const int runs = static_cast<int>(Number_After(argc, argv, "--runs", 5));
@@ -239,6 +333,10 @@ int main(int argc, char** argv) {
 
   struct rusage usage {};
   ::getrusage(RUSAGE_SELF, &usage);
-  std::printf("peak resident memory: %.1f MiB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
+  std::printf("peak resident memory of this benchmark: %.1f MiB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
+
+  if (const char* cli = Text_After(argc, argv, "--cli")) {
+    Measure_Cli(cli, fs::canonical("/proc/self/exe"), files, list_files, runs);
+  }
   return 0;
 }

@@ -364,7 +364,12 @@ void Final::Step(std::size_t done, std::size_t total) {
     Progress_Box->setRange(0, most);
     Progress_Box->setValue(0);  // starts the clock for the minimum duration
   }
-  Progress_Box->setValue(static_cast<int>(std::min<std::size_t>(done, static_cast<std::size_t>(most))));
+  // Each value set lets the windows repaint, which costs far more than a file:
+  // move the bar in thousandths.
+  const std::size_t step = std::max<std::size_t>(total / 1000, 1);
+  if (done % step == 0 || done >= total) {
+    Progress_Box->setValue(static_cast<int>(std::min<std::size_t>(done, static_cast<std::size_t>(most))));
+  }
   if (done >= total) End_Progress();
 }
 
