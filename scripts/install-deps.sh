@@ -9,6 +9,7 @@ packages=(
   googletest libgtest-dev libgmock-dev
   libcli11-dev nlohmann-json3-dev
   libbenchmark-dev
+  dpkg-dev file desktop-file-utils appstream groff-base
 )
 
 missing=()
