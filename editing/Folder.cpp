@@ -12,21 +12,31 @@ namespace {
 
 unsigned char Fold(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + ('a' - 'A')) : c; }
 
-// A name being sorted: eight of its folded bytes, big-endian, from the depth the
-// sort has reached (zeros past its end, so shorter names come first), and its bytes.
+// A name being sorted: sixteen of its folded bytes, big-endian, from the depth
+// the sort has reached (zeros past its end, so shorter names come first), and its
+// bytes. Sixteen bytes tell most names of a folder apart, so the sort seldom has
+// to go back to the names themselves.
 struct Sort_Key {
-  std::uint64_t Chunk;
+  std::uint64_t High;
+  std::uint64_t Low;
   const unsigned char* Text;
   std::size_t Size;
 };
 
-constexpr std::size_t Chunk_Size = sizeof(std::uint64_t);
+constexpr std::size_t Chunk_Size = 2 * sizeof(std::uint64_t);
 
-std::uint64_t Chunk_At(const Sort_Key& key, std::size_t depth) {
-  std::uint64_t chunk = 0;
-  for (std::size_t i = depth; i < depth + Chunk_Size; ++i) chunk = (chunk << 8) | (i < key.Size ? Fold(key.Text[i]) : 0);
-  return chunk;
+void Load_Chunk(Sort_Key& key, std::size_t depth) {
+  const auto byte_at = [&key](std::size_t i) -> std::uint64_t { return i < key.Size ? Fold(key.Text[i]) : 0; };
+  key.High = 0;
+  key.Low = 0;
+  for (std::size_t i = 0; i < Chunk_Size / 2; ++i) {
+    key.High = (key.High << 8) | byte_at(depth + i);
+    key.Low = (key.Low << 8) | byte_at(depth + Chunk_Size / 2 + i);
+  }
 }
+
+bool Chunk_Less(const Sort_Key& a, const Sort_Key& b) { return a.High != b.High ? a.High < b.High : a.Low < b.Low; }
+bool Chunk_Equal(const Sort_Key& a, const Sort_Key& b) { return a.High == b.High && a.Low == b.Low; }
 
 bool Name_Less(const Sort_Key& a, const Sort_Key& b) {
   const std::size_t common = std::min(a.Size, b.Size);
@@ -41,20 +51,21 @@ bool Name_Less(const Sort_Key& a, const Sort_Key& b) {
 }
 
 const Sort_Key& Median_Of_Three(const Sort_Key& a, const Sort_Key& b, const Sort_Key& c) {
-  if (a.Chunk < b.Chunk) return b.Chunk < c.Chunk ? b : (a.Chunk < c.Chunk ? c : a);
-  return a.Chunk < c.Chunk ? a : (b.Chunk < c.Chunk ? c : b);
+  if (Chunk_Less(a, b)) return Chunk_Less(b, c) ? b : (Chunk_Less(a, c) ? c : a);
+  return Chunk_Less(a, c) ? a : (Chunk_Less(b, c) ? c : b);
 }
 
-// Three-way radix quicksort, eight bytes at a time. Names in a folder tend to
-// share long prefixes ("Artist - Album - 01 ..."), which this never compares
-// twice, and most steps compare integers held in the keys rather than chase each
-// name's bytes. Names equal but for case end up in one group, ordered by bytes.
+// Three-way radix quicksort, a chunk at a time, of names that agree (ignoring
+// case) on their first `depth` bytes. Names in a folder tend to share long
+// prefixes ("Artist - Album - 01 ..."), which this never compares twice, and
+// nearly every step compares integers held in the keys rather than chase each
+// name's bytes. Names equal but for case end up in one group, in byte order.
 void Sort_Names(Sort_Key* begin, Sort_Key* end, std::size_t depth) {
   while (end - begin > 1) {
     if (end - begin <= 16) {
       // Every key here holds its chunk at this depth: most pairs differ there.
       std::sort(begin, end, [](const Sort_Key& a, const Sort_Key& b) {
-        return a.Chunk != b.Chunk ? a.Chunk < b.Chunk : Name_Less(a, b);
+        return Chunk_Equal(a, b) ? Name_Less(a, b) : Chunk_Less(a, b);
       });
       return;
     }
@@ -63,9 +74,9 @@ void Sort_Names(Sort_Key* begin, Sort_Key* end, std::size_t depth) {
     Sort_Key* equal = begin;  // [less, equal): equal to it
     Sort_Key* greater = end;  // [greater, end): above it
     while (equal < greater) {
-      if (equal->Chunk < pivot.Chunk) {
+      if (Chunk_Less(*equal, pivot)) {
         std::swap(*less++, *equal++);
-      } else if (equal->Chunk > pivot.Chunk) {
+      } else if (Chunk_Less(pivot, *equal)) {
         std::swap(*equal, *--greater);
       } else {
         ++equal;
@@ -80,7 +91,7 @@ void Sort_Names(Sort_Key* begin, Sort_Key* end, std::size_t depth) {
       return;
     }
     depth += Chunk_Size;
-    for (Sort_Key* key = begin; key != end; ++key) key->Chunk = Chunk_At(*key, depth);
+    for (Sort_Key* key = begin; key != end; ++key) Load_Chunk(*key, depth);
   }
 }
 
@@ -111,18 +122,18 @@ std::size_t Utf8_Sequence(std::string_view text, std::size_t pos) {
   return length;
 }
 
+
 }  // namespace
 
 Name_List List_Folder(const std::filesystem::path& folder, std::error_code& error) {
   Name_List list(Platform::List_File_Names(folder, error));
   Platform::Folder_Names& names = list.Names;
   const auto* base = reinterpret_cast<const unsigned char*>(names.Bytes.data());
-  std::vector<Sort_Key> keys;
-  keys.reserve(names.Spans.size());
-  for (const Platform::Name_Span& span : names.Spans) {
-    Sort_Key key{0, base + span.Start, span.Size};
-    key.Chunk = Chunk_At(key, 0);
-    keys.push_back(key);
+  std::vector<Sort_Key> keys(names.Spans.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    keys[i].Text = base + names.Spans[i].Start;
+    keys[i].Size = names.Spans[i].Size;
+    Load_Chunk(keys[i], 0);
   }
   Sort_Names(keys.data(), keys.data() + keys.size(), 0);
   for (std::size_t i = 0; i < keys.size(); ++i) {
