@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   googletest libgtest-dev libgmock-dev
   libcli11-dev nlohmann-json3-dev
-  libbenchmark-dev
+  fonts-dejavu-core fonts-dejavu-extra
   dpkg-dev file desktop-file-utils appstream groff-base
 )
 
