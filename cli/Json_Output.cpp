@@ -4,40 +4,13 @@
 #include <nlohmann/json.hpp>
 #include <span>
 
+#include "editing/Folder.h"
 #include "tag/Genres.h"
 #include "tag/TagInfo.h"
 
 namespace Orvane::Cli {
 
 namespace {
-
-// Length of the valid UTF-8 sequence at text[pos], or 0 when there is none
-// (overlong forms, surrogates and code points above U+10FFFF are not valid).
-std::size_t Utf8_Length(std::string_view text, std::size_t pos) {
-  const auto lead = static_cast<unsigned char>(text[pos]);
-  if (lead < 0x80) return 1;
-  std::size_t length = 0;
-  unsigned char low = 0x80, high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (pos + length > text.size()) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(text[pos + i]);
-    if (next < (i == 1 ? low : 0x80) || next > (i == 1 ? high : 0xBF)) return 0;
-  }
-  return length;
-}
 
 void Append_Escaped_Byte(std::string& out, unsigned char byte) {
   constexpr std::string_view digits = "0123456789ABCDEF";
@@ -69,7 +42,7 @@ std::string Json_Path(std::string_view native) {
   for (std::size_t pos = 0; pos < native.size();) {
     // The backslash is escaped too, so that "\xHH" in the text always stands for
     // a byte and a script can restore the exact path.
-    const std::size_t length = native[pos] == '\\' ? 0 : Utf8_Length(native, pos);
+    const std::size_t length = native[pos] == '\\' ? 0 : Utf8_Sequence_Length(native, pos);
     if (length == 0) {
       Append_Escaped_Byte(out, static_cast<unsigned char>(native[pos]));
       ++pos;

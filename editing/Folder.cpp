@@ -94,9 +94,28 @@ void Sort_Names(Sort_Key* begin, Sort_Key* end, std::size_t depth) {
     for (Sort_Key* key = begin; key != end; ++key) Load_Chunk(*key, depth);
   }
 }
+}  // namespace
 
-// Length of the valid UTF-8 sequence at text[pos], or 0 when there is none.
-std::size_t Utf8_Sequence(std::string_view text, std::size_t pos) {
+Name_List List_Folder(const std::filesystem::path& folder, std::error_code& error) {
+  Name_List list(Platform::List_File_Names(folder, error));
+  Platform::Folder_Names& names = list.Names;
+  const auto* base = reinterpret_cast<const unsigned char*>(names.Bytes.data());
+  std::vector<Sort_Key> keys(names.Spans.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    keys[i].Text = base + names.Spans[i].Start;
+    keys[i].Size = names.Spans[i].Size;
+    Load_Chunk(keys[i], 0);
+  }
+  Sort_Names(keys.data(), keys.data() + keys.size(), 0);
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    names.Spans[i] = {static_cast<std::size_t>(keys[i].Text - base), keys[i].Size};
+  }
+  return list;
+}
+
+bool Is_Mp3_Name(std::string_view name) { return name.ends_with("mp3"); }
+
+std::size_t Utf8_Sequence_Length(std::string_view text, std::size_t pos) {
   const auto lead = static_cast<unsigned char>(text[pos]);
   if (lead < 0x80) return 1;
   std::size_t length = 0;
@@ -122,33 +141,11 @@ std::size_t Utf8_Sequence(std::string_view text, std::size_t pos) {
   return length;
 }
 
-
-}  // namespace
-
-Name_List List_Folder(const std::filesystem::path& folder, std::error_code& error) {
-  Name_List list(Platform::List_File_Names(folder, error));
-  Platform::Folder_Names& names = list.Names;
-  const auto* base = reinterpret_cast<const unsigned char*>(names.Bytes.data());
-  std::vector<Sort_Key> keys(names.Spans.size());
-  for (std::size_t i = 0; i < keys.size(); ++i) {
-    keys[i].Text = base + names.Spans[i].Start;
-    keys[i].Size = names.Spans[i].Size;
-    Load_Chunk(keys[i], 0);
-  }
-  Sort_Names(keys.data(), keys.data() + keys.size(), 0);
-  for (std::size_t i = 0; i < keys.size(); ++i) {
-    names.Spans[i] = {static_cast<std::size_t>(keys[i].Text - base), keys[i].Size};
-  }
-  return list;
-}
-
-bool Is_Mp3_Name(std::string_view name) { return name.ends_with("mp3"); }
-
 std::string Display_Name(std::string_view native) {
   std::string out;
   out.reserve(native.size());
   for (std::size_t pos = 0; pos < native.size();) {
-    if (const std::size_t length = Utf8_Sequence(native, pos)) {
+    if (const std::size_t length = Utf8_Sequence_Length(native, pos)) {
       out.append(native.substr(pos, length));
       pos += length;
     } else {

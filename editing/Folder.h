@@ -70,6 +70,10 @@ Name_List List_Folder(const std::filesystem::path& folder, std::error_code& erro
 // case-sensitive, with no dot required ("demo_mp3" passes, "SONG.MP3" does not).
 bool Is_Mp3_Name(std::string_view name);
 
+// The length of the valid UTF-8 sequence at text[pos], or 0 when none starts
+// there (overlong forms, surrogates and code points above U+10FFFF are invalid).
+std::size_t Utf8_Sequence_Length(std::string_view text, std::size_t pos);
+
 // A file name or path as UTF-8 for showing to the user. Bytes that are not valid
 // UTF-8 become U+FFFD; the file itself is always reached through its path.
 std::string Display_Name(std::string_view native);
