@@ -60,6 +60,13 @@ class File {
 // std::errc::file_exists instead.
 std::error_code Rename_No_Replace(const std::filesystem::path& from, const std::filesystem::path& to);
 
+// The ways Rename_No_Replace falls back on where a file system does not know how
+// to rename without replacing: by a hard link, and, without hard links, by first
+// creating the new name exclusively. Each never replaces a file either. Public so
+// that they can be tried on any file system.
+std::error_code Rename_By_Link(const std::filesystem::path& from, const std::filesystem::path& to);
+std::error_code Rename_By_Claim(const std::filesystem::path& from, const std::filesystem::path& to);
+
 // True when both paths name the same existing file (the same object on disk).
 bool Same_File(const std::filesystem::path& a, const std::filesystem::path& b);
 

@@ -107,24 +107,20 @@ std::error_code File::Close() {
   return {};
 }
 
-std::error_code Rename_No_Replace(const std::filesystem::path& from, const std::filesystem::path& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
-  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return Last_Error();
-
-  // The file system does not know RENAME_NOREPLACE. A hard link fails atomically
-  // when the new name exists, so link, then drop the old name.
-  if (::link(from.c_str(), to.c_str()) == 0) {
-    if (::unlink(from.c_str()) != 0) {
-      const std::error_code error = Last_Error();
-      ::unlink(to.c_str());
-      return error;
-    }
-    return {};
+std::error_code Rename_By_Link(const std::filesystem::path& from, const std::filesystem::path& to) {
+  // A hard link fails atomically when the new name exists.
+  if (::link(from.c_str(), to.c_str()) != 0) return Last_Error();
+  if (::unlink(from.c_str()) != 0) {
+    const std::error_code error = Last_Error();
+    ::unlink(to.c_str());
+    return error;
   }
-  if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP && errno != EMLINK) return Last_Error();
+  return {};
+}
 
-  // No hard links either (FAT and the like): claim the new name by creating it
-  // exclusively, then move the file over our own placeholder.
+std::error_code Rename_By_Claim(const std::filesystem::path& from, const std::filesystem::path& to) {
+  // Claim the new name by creating it exclusively, then move the file over our
+  // own placeholder: nobody else's file can be in the way any more.
   const int claim = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (claim < 0) return Last_Error();
   ::close(claim);
@@ -134,6 +130,19 @@ std::error_code Rename_No_Replace(const std::filesystem::path& from, const std::
     return error;
   }
   return {};
+}
+
+std::error_code Rename_No_Replace(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return Last_Error();
+  // The file system does not know RENAME_NOREPLACE.
+  const std::error_code error = Rename_By_Link(from, to);
+  if (error != std::errc::operation_not_permitted && error != std::errc::not_supported &&
+      error != std::errc::operation_not_supported && error != std::errc::too_many_links) {
+    return error;
+  }
+  // No hard links either (FAT and the like).
+  return Rename_By_Claim(from, to);
 }
 
 bool Same_File(const std::filesystem::path& a, const std::filesystem::path& b) {

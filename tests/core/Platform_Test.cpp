@@ -9,24 +9,37 @@ namespace {
 
 using namespace Testing;
 
-TEST(Rename, MovesToAFreeName) {
-  Temp_Folder folder;
-  Write_File(folder / "a.mp3", "A");
-  EXPECT_FALSE(Platform::Rename_No_Replace(folder / "a.mp3", folder / "b.mp3"));
-  EXPECT_FALSE(std::filesystem::exists(folder / "a.mp3"));
-  EXPECT_EQ(Read_File(folder / "b.mp3"), "A");
+// The no-replace rename and both of its fallbacks, each on its own.
+class RenameTest : public ::testing::TestWithParam<std::error_code (*)(const std::filesystem::path&,
+                                                                         const std::filesystem::path&)> {
+ protected:
+  Temp_Folder Folder;
+};
+
+TEST_P(RenameTest, MovesToAFreeName) {
+  Write_File(Folder / "a.mp3", "A");
+  EXPECT_FALSE(GetParam()(Folder / "a.mp3", Folder / "b.mp3"));
+  EXPECT_FALSE(std::filesystem::exists(Folder / "a.mp3"));
+  EXPECT_EQ(Read_File(Folder / "b.mp3"), "A");
 }
 
-TEST(Rename, NeverReplacesAFile) {
-  Temp_Folder folder;
-  Write_File(folder / "a.mp3", "A");
-  Write_File(folder / "b.mp3", "B");
-  EXPECT_EQ(Platform::Rename_No_Replace(folder / "a.mp3", folder / "b.mp3"), std::errc::file_exists);
-  EXPECT_EQ(Platform::Rename_No_Replace(folder / "a.mp3", folder / "a.mp3"), std::errc::file_exists);
-  EXPECT_EQ(Read_File(folder / "a.mp3"), "A");
-  EXPECT_EQ(Read_File(folder / "b.mp3"), "B");
-  EXPECT_EQ(Platform::Rename_No_Replace(folder / "gone.mp3", folder / "c.mp3"), std::errc::no_such_file_or_directory);
+TEST_P(RenameTest, NeverReplacesAFile) {
+  Write_File(Folder / "a.mp3", "A");
+  Write_File(Folder / "b.mp3", "B");
+  EXPECT_EQ(GetParam()(Folder / "a.mp3", Folder / "b.mp3"), std::errc::file_exists);
+  EXPECT_EQ(GetParam()(Folder / "a.mp3", Folder / "a.mp3"), std::errc::file_exists);
+  EXPECT_EQ(Read_File(Folder / "a.mp3"), "A");
+  EXPECT_EQ(Read_File(Folder / "b.mp3"), "B");
 }
+
+TEST_P(RenameTest, MissingFileLeavesNothingBehind) {
+  EXPECT_EQ(GetParam()(Folder / "gone.mp3", Folder / "c.mp3"), std::errc::no_such_file_or_directory);
+  EXPECT_TRUE(std::filesystem::is_empty(Folder.Path()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rename, RenameTest,
+                         ::testing::Values(&Platform::Rename_No_Replace, &Platform::Rename_By_Link,
+                                           &Platform::Rename_By_Claim));
 
 TEST(Rename, SameFileKnowsLinksFromCopies) {
   Temp_Folder folder;
