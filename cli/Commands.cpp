@@ -6,6 +6,7 @@
 #include "cli/Plain_Output.h"
 #include "cli/Reporter.h"
 #include "editing/Folder.h"
+#include "platform/Platform.h"
 #include "tag/Genres.h"
 #include "tag/Tag_File.h"
 
@@ -100,7 +101,7 @@ int Run_List(const std::filesystem::path& folder) {
   std::error_code error;
   std::string line;
   for (const std::string_view name : Mp3_Names(folder, error)) {
-    line = (folder / name).native();
+    line = Platform::Path_Bytes(Platform::Join(folder, name));
     line += '\n';
     reporter.Out(line);
   }

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "editing/Folder.h"
+#include "platform/Platform.h"
 #include "tag/Genres.h"
 #include "tag/TagInfo.h"
 
@@ -56,7 +57,7 @@ std::string Json_Path(std::string_view native) {
 
 std::string Json_Object(const std::filesystem::path& path, const Tag_Read& read) {
   nlohmann::ordered_json object;
-  object["path"] = Json_Path(path.native());
+  object["path"] = Json_Path(Platform::Path_Bytes(path));
   object["has_tag"] = read.Has_Tag;
   const TagInfo& tag = read.Tag;
   const std::array<std::pair<const char*, std::span<const char>>, 5> fields = {{{"title", tag.Title},

@@ -5,13 +5,14 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/Platform.h"
 #include "tag/Genres.h"
 #include "tag/TagInfo.h"
 
 namespace Orvane::Cli {
 
 void Append_Plain_Block(std::string& out, const std::filesystem::path& path, const Tag_Read& read) {
-  out += path.native();
+  out += Platform::Path_Bytes(path);
   out += '\n';
   if (!read.Has_Tag) {
     out += "  (no tag)\n";

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "editing/Folder.h"
+#include "platform/Platform.h"
 
 namespace Orvane::Cli {
 
@@ -23,16 +24,16 @@ Reporter::Reporter(Change change, bool dry_run)
 
 void Reporter::Report(const File_Result& result) {
   if (result.Result == Outcome::Skipped) return;
-  const std::string& old_path = result.Path.native();
+  const std::string old_path = Platform::Path_Bytes(result.Path);
   if (result.Result == Outcome::Failed) {
     std::string reason = Reason(result.Error);
     if (Change_ == Change::Rename && !result.New_Path.empty()) {
-      reason = (Dry_Run ? "would not be renamed to " : "not renamed to ") + result.New_Path.native() + ": " + reason;
+      reason = (Dry_Run ? "would not be renamed to " : "not renamed to ") + Platform::Path_Bytes(result.New_Path) + ": " + reason;
     }
     return Failure(result.Path, reason);
   }
   if (Change_ == Change::Tag) return Out("tagged: " + old_path + "\n");
-  Out((Dry_Run ? "would rename: " : "renamed: ") + old_path + " -> " + result.New_Path.native() + "\n");
+  Out((Dry_Run ? "would rename: " : "renamed: ") + old_path + " -> " + Platform::Path_Bytes(result.New_Path) + "\n");
 }
 
 void Reporter::Failure(const std::filesystem::path& path, std::string_view reason) {
@@ -41,7 +42,7 @@ void Reporter::Failure(const std::filesystem::path& path, std::string_view reaso
   // Standard output first, so that a terminal shows both streams in the order
   // the files went through.
   std::fflush(stdout);
-  std::string line = "orvane-cli: " + path.native() + ": ";
+  std::string line = "orvane-cli: " + Platform::Path_Bytes(path) + ": ";
   line += reason;
   line += '\n';
   Put(line, stderr);

@@ -17,7 +17,7 @@ Folder_Summary For_Each_File(const std::filesystem::path& folder, Wanted wanted,
   Name_List names = List_Folder(folder, summary.Folder_Error);
   names.Keep_If(wanted);
   for (const std::string_view name : names) {
-    File_Result result = visit(folder / name);
+    File_Result result = visit(Platform::Join(folder, name));
     ++summary.Visited;
     if (result.Result == Outcome::Changed) ++summary.Changed;
     if (observer) observer(result, summary.Visited, names.size());
@@ -83,7 +83,7 @@ Name_Parts Read_Name(std::string_view name) {
 }
 
 File_Result File_To_Tag(const std::filesystem::path& file) {
-  const Name_Parts parts = Read_Name(Display_Name(file.filename().native()));
+  const Name_Parts parts = Read_Name(Display_Name(Platform::Name_Of(file)));
   File_Result result{file, {}, Outcome::Changed, {}, false};
   result.Error = Update_Tag_In_File(file, [&](TagInfo& tag, bool had_tag) {
     result.Had_Tag = had_tag;
@@ -113,7 +113,7 @@ File_Result Tag_To_File(const std::filesystem::path& file, const std::filesystem
   for (const std::string* part : {&artist, &title}) {
     if (part->find_first_of("\\/") != std::string::npos) return skipped;
   }
-  File_Result result = Rename_To(file, folder / (artist + " - " + title + ".mp3"), dry_run);
+  File_Result result = Rename_To(file, Platform::Join(folder, artist + " - " + title + ".mp3"), dry_run);
   result.Had_Tag = true;
   return result;
 }
@@ -124,9 +124,9 @@ Folder_Summary Tag_To_File_Folder(const std::filesystem::path& folder, bool dry_
 }
 
 File_Result Clean_Name(const std::filesystem::path& file, std::string_view pattern, bool dry_run) {
-  const std::string name = file.filename().native();
+  const std::string name = Platform::Name_Of(file);
   if (name.find(pattern) == std::string::npos) return {file, {}, Outcome::Skipped, {}, false};
-  return Rename_To(file, file.parent_path() / Replace_All(name, pattern, " "), dry_run);
+  return Rename_To(file, Platform::Join(file.parent_path(), Replace_All(name, pattern, " ")), dry_run);
 }
 
 Folder_Summary Clean_Names_Folder(const std::filesystem::path& folder, std::string_view pattern, bool dry_run,
@@ -162,7 +162,7 @@ std::string Failure_Lines(const Folder_Summary& summary, std::size_t most) {
   std::string lines = std::to_string(count) + (count == 1 ? " file was" : " files were") + " not changed:";
   for (std::size_t i = 0; i < count && i < most; ++i) {
     const File_Result& failure = summary.Failures[i];
-    lines += "\n" + Display_Name(failure.Path.filename().native()) + ": " + Reason(failure.Error);
+    lines += "\n" + Display_Name(Platform::Name_Of(failure.Path)) + ": " + Reason(failure.Error);
   }
   if (count > most) lines += "\n... and " + std::to_string(count - most) + " more.";
   return lines;

@@ -2,6 +2,7 @@
 
 #include "editing/Editor.h"
 #include "editing/Folder.h"
+#include "platform/Platform.h"
 
 namespace Orvane {
 
@@ -128,7 +129,7 @@ void Editor::Inform(std::string_view text, std::string_view title, const Folder_
 void Editor::Report_Rename(const File_Result& result) {
   if (result.Result != Outcome::Failed) return;
   Warn("\"" + Display_Path(result.Path) + "\" could not be renamed to \"" +
-       Display_Name(result.New_Path.filename().native()) + "\": " + Reason(result.Error) + ".");
+       Display_Name(Platform::Name_Of(result.New_Path)) + "\": " + Reason(result.Error) + ".");
 }
 
 File_Observer Editor::Progress_Observer() {

@@ -1,7 +1,6 @@
 #include "editing/Folder.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 
 #include "platform/Platform.h"
@@ -156,28 +155,32 @@ std::string Display_Name(std::string_view native) {
   return out;
 }
 
-std::string Display_Path(const std::filesystem::path& path) { return Display_Name(path.native()); }
+std::string Display_Path(const std::filesystem::path& path) { return Display_Name(Platform::Path_Bytes(path)); }
 
 std::string Reason(const std::error_code& error) {
+  // Compared as portable conditions, so that a system's own error codes match too.
+  struct Known {
+    std::errc Condition;
+    const char* Text;
+  };
+  static constexpr Known known[] = {
+      {std::errc::no_such_file_or_directory, "it no longer exists"},
+      {std::errc::permission_denied, "it is read-only or access is denied"},
+      {std::errc::operation_not_permitted, "it is read-only or access is denied"},
+      {std::errc::read_only_file_system, "the disk is read-only"},
+      {std::errc::file_exists, "a file with the new name already exists"},
+      {std::errc::no_space_on_device, "the disk is full"},
+      {std::errc::file_too_large, "the file is too large"},
+      {std::errc::is_a_directory, "it is a folder"},
+      {std::errc::text_file_busy, "it is in use"},
+      {std::errc::device_or_resource_busy, "it is in use"},
+      {std::errc::filename_too_long, "the new name is too long"},
+      {std::errc::invalid_argument, "the file system refuses the name"},
+      {std::errc::illegal_byte_sequence, "the file system refuses the name"},
+  };
   if (error == Platform::Not_A_Regular_File()) return "it is not a regular file";
-  if (error.category() == std::generic_category()) {
-    switch (error.value()) {
-      case ENOENT: return "it no longer exists";
-      case EACCES:
-      case EPERM: return "it is read-only or access is denied";
-      case EROFS: return "the disk is read-only";
-      case EEXIST: return "a file with the new name already exists";
-      case ENOSPC: return "the disk is full";
-      case EDQUOT: return "the disk quota is used up";
-      case EFBIG: return "the file is too large";
-      case EISDIR: return "it is a folder";
-      case ETXTBSY:
-      case EBUSY: return "it is in use";
-      case ENAMETOOLONG: return "the new name is too long";
-      case EINVAL:
-      case EILSEQ: return "the file system refuses the name";
-      default: break;
-    }
+  for (const Known& entry : known) {
+    if (error == entry.Condition) return entry.Text;
   }
   return error.message();
 }

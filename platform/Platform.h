@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -69,6 +70,15 @@ std::error_code Rename_By_Claim(const std::filesystem::path& from, const std::fi
 
 // True when both paths name the same existing file (the same object on disk).
 bool Same_File(const std::filesystem::path& a, const std::filesystem::path& b);
+
+// File names as the core handles them: byte strings. Here they are the names'
+// own bytes (any byte but '/' and NUL), never converted; a system whose names are
+// UTF-16 would hold them as UTF-8. These two are the only ways between such a
+// name and a path.
+std::string Name_Of(const std::filesystem::path& path);  // the bytes of path.filename()
+std::filesystem::path Join(const std::filesystem::path& folder, std::string_view name);
+// A whole path as such bytes, for showing it (after Display_Name) or printing it.
+std::string Path_Bytes(const std::filesystem::path& path);
 
 // Names of folder entries stored back to back in one buffer, which keeps a listing
 // of a hundred thousand files to two allocations: name i is the bytes

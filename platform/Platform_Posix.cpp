@@ -19,6 +19,12 @@ std::error_code Last_Error() { return {errno, std::generic_category()}; }
 
 }  // namespace
 
+std::string Name_Of(const std::filesystem::path& path) { return path.filename().native(); }
+
+std::filesystem::path Join(const std::filesystem::path& folder, std::string_view name) { return folder / name; }
+
+std::string Path_Bytes(const std::filesystem::path& path) { return path.native(); }
+
 std::error_code Not_A_Regular_File() { return std::make_error_code(std::errc::not_supported); }
 
 File File::Open(const std::filesystem::path& path, Access access, std::error_code& error) {

@@ -14,7 +14,7 @@ void File_List_Model::Set_Files(const std::filesystem::path& folder, Name_List n
 }
 
 std::filesystem::path File_List_Model::Key(const QModelIndex& index) const {
-  return Folder / Names[static_cast<std::size_t>(index.row())];
+  return Platform::Join(Folder, Names[static_cast<std::size_t>(index.row())]);
 }
 
 int File_List_Model::rowCount(const QModelIndex& parent) const {
