@@ -63,14 +63,21 @@ void Editor::List_DblClick(const std::optional<std::filesystem::path>& selected_
   if (selected_key) Open_File(*selected_key);
 }
 
-void Editor::Command2_Click() {
+void Editor::Command2_Click() { On_Current_File(&Editor::Open_File); }
+
+void Editor::UpdateTag_Click() { On_Current_File(&Editor::Update_Tag); }
+
+void Editor::On_Current_File(void (Editor::*operation)(const std::filesystem::path&)) {
   if (Current_File_.empty()) return Warn(Texts::Select_A_File);
-  Open_File(Current_File_);
+  // A copy: the operations forget the current file on their way.
+  const std::filesystem::path file = Current_File_;
+  (this->*operation)(file);
 }
 
-void Editor::UpdateTag_Click() {
-  if (Current_File_.empty()) return Warn(Texts::Select_A_File);
-  Update_Tag(Current_File_);
+void Editor::On_Current_Dir(void (Editor::*operation)(const std::filesystem::path&)) {
+  if (Current_Dir_.empty()) return Warn(Texts::Choose_A_Folder);
+  const std::filesystem::path folder = Current_Dir_;
+  (this->*operation)(folder);
 }
 
 void Editor::Combo1_Click(std::int16_t position) {

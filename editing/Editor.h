@@ -128,6 +128,10 @@ class Editor {
   // changed it since the open, exactly the characters read (NULs included).
   std::string Field_Value(Edit_Field field) const;
 
+  // The guards of the commands: run the operation on the current file (folder),
+  // or ask for one when there is none.
+  void On_Current_File(void (Editor::*operation)(const std::filesystem::path&));
+  void On_Current_Dir(void (Editor::*operation)(const std::filesystem::path&));
   void Warn(std::string_view text);
   void Inform(std::string_view text, std::string_view title, const Folder_Summary& summary);
   void Report_Rename(const File_Result& result);

@@ -6,56 +6,29 @@
 
 namespace Orvane {
 
-void Editor::mnuFile2TagFile_Click() {
-  if (Current_File_.empty()) return Warn(Texts::Select_A_File);
-  File2Tag_File(Current_File_);
-}
+void Editor::mnuFile2TagFile_Click() { On_Current_File(&Editor::File2Tag_File); }
 
-void Editor::mnuRemoveFile_Click() {
-  if (Current_File_.empty()) return Warn(Texts::Select_A_File);
-  Remove20_File(Current_File_);
-}
+void Editor::mnuRemoveFile_Click() { On_Current_File(&Editor::Remove20_File); }
 
-void Editor::mnuScoreFile_Click() {
-  if (Current_File_.empty()) return Warn(Texts::Select_A_File);
-  RemoveScore_File(Current_File_);
-}
+void Editor::mnuScoreFile_Click() { On_Current_File(&Editor::RemoveScore_File); }
 
-void Editor::mnuTag2FileFile_Click() {
-  if (Current_File_.empty()) return Warn(Texts::Select_A_File);
-  Tag2File_File(Current_File_);
-}
+void Editor::mnuTag2FileFile_Click() { On_Current_File(&Editor::Tag2File_File); }
 
-void Editor::mnuFile2Tag_Click() {
-  if (Current_Dir_.empty()) return Warn(Texts::Choose_A_Folder);
-  File2Tag_Folder(Current_Dir_);
-}
+void Editor::mnuFile2Tag_Click() { On_Current_Dir(&Editor::File2Tag_Folder); }
 
-void Editor::mnuRemove_Click() {
-  if (Current_Dir_.empty()) return Warn(Texts::Choose_A_Folder);
-  Remove(Current_Dir_);
-}
+void Editor::mnuRemove_Click() { On_Current_Dir(&Editor::Remove); }
 
-void Editor::mnuScoreFolder_Click() {
-  if (Current_Dir_.empty()) return Warn(Texts::Choose_A_Folder);
-  RemoveScore_Folder(Current_Dir_);
-}
+void Editor::mnuScoreFolder_Click() { On_Current_Dir(&Editor::RemoveScore_Folder); }
 
-void Editor::mnuTag2File_Click() {
-  if (Current_Dir_.empty()) return Warn(Texts::Choose_A_Folder);
-  Tag2File_Folder(Current_Dir_);
-}
+void Editor::mnuTag2File_Click() { On_Current_Dir(&Editor::Tag2File_Folder); }
 
-void Editor::mnuAllTags_Click() {
-  if (Current_Dir_.empty()) return Warn(Texts::Choose_A_Folder);
-  Fix_All_Tags(Current_Dir_);
-}
+void Editor::mnuAllTags_Click() { On_Current_Dir(&Editor::Fix_All_Tags); }
 
 void Editor::File2Tag_File(const std::filesystem::path& path) {
   const File_Result result = File_To_Tag(path);
   Refresh();
   if (result.Result == Outcome::Failed) {
-    Warn("The tag could not be written to \"" + Display_Path(path) + "\": " + Reason(result.Error) + ".");
+    Warn("The tag could not be written to \"" + Display_Path(result.Path) + "\": " + Reason(result.Error) + ".");
   }
 }
 

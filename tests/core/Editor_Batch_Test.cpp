@@ -56,6 +56,19 @@ TEST_F(EditorBatchTest, CurrentFileCommandsEndWithTheRefresh) {
   EXPECT_TRUE(Editor.Current_File().empty());
 }
 
+TEST_F(EditorBatchTest, FileToTagThatCannotWriteSaysWhy) {
+  const auto path = Folder / "Artist - Title.mp3";
+  Write_File(path, Audio(50));
+  Editor.Accept_Folder(Folder.Path());
+  Editor.List_Click(path);
+  if (!Make_Unwritable(path)) GTEST_SKIP() << "cannot make a file unwritable on this file system";
+  Editor.mnuFile2TagFile_Click();
+  EXPECT_EQ(Window.Take_Messages(), std::vector{Warning("The tag could not be written to \"" + path.string() +
+                                                        "\": it is read-only or access is denied.")});
+  EXPECT_EQ(Read_File(path), Audio(50));
+  EXPECT_TRUE(Editor.Current_File().empty());
+}
+
 TEST_F(EditorBatchTest, TagToFileOnAFileWithoutTagSaysSoThenRefreshes) {
   Write_File(Folder / "bare.mp3", Audio(50));
   Editor.Accept_Folder(Folder.Path());
