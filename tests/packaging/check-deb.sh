@@ -35,6 +35,20 @@ fail() {
   failures=$((failures + 1))
 }
 
+# The installed packages that hold a file matching PATTERN, one a line.
+packages_holding() {
+  dpkg-query -S "$1" 2>/dev/null | sed 's|: /.*||' | tr ',' '\n' | sed 's/:.*//; s/^ *//' | sort -u
+}
+
+# Whether the package's Depends names one of the given packages.
+depends_on_one_of() {
+  local owner
+  for owner in "$@"; do
+    printf '%s\n' "${depended[@]}" | grep -qxF -- "$owner" && return 0
+  done
+  return 1
+}
+
 # cpack installs the build into its own staging folder below -B.
 if ! "$cpack" --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1; then
   cat "$work/cpack.log"
@@ -157,32 +171,24 @@ for program in orvane orvane-cli; do
     fail "$program needs a library that is not found"
   fi
   while read -r library; do
-    mapfile -t owners < <(dpkg-query -S "*/$library" 2>/dev/null |
-      sed 's|: /.*||' | tr ',' '\n' | sed 's/:.*//; s/^ *//' | sort -u)
+    mapfile -t owners < <(packages_holding "*/$library")
     if ((${#owners[@]} == 0)); then
       fail "$program links $library, which no installed package provides"
       continue
     fi
-    named=no
-    for owner in "${owners[@]}"; do
-      printf '%s\n' "${depended[@]}" | grep -qxF -- "$owner" && named=yes
-    done
-    [[ $named == yes ]] || fail "$program links $library (package ${owners[*]}), which Depends does not name"
+    depends_on_one_of "${owners[@]}" ||
+      fail "$program links $library (package ${owners[*]}), which Depends does not name"
   done < <(objdump -p "$binary" | awk '$1 == "NEEDED" { print $2 }')
 done
 
 # Qt loads its platform plugin at run time, so no program links it; without the
 # X11 one the window cannot open on a desktop.
-mapfile -t owners < <(dpkg-query -S '*/qt6/plugins/platforms/libqxcb.so' 2>/dev/null |
-  sed 's|: /.*||' | tr ',' '\n' | sed 's/:.*//; s/^ *//' | sort -u)
+mapfile -t owners < <(packages_holding '*/qt6/plugins/platforms/libqxcb.so')
 if ((${#owners[@]} == 0)); then
   fail "no installed package holds Qt 6's X11 platform plugin (libqxcb.so)"
 else
-  named=no
-  for owner in "${owners[@]}"; do
-    printf '%s\n' "${depended[@]}" | grep -qxF -- "$owner" && named=yes
-  done
-  [[ $named == yes ]] || fail "Qt's X11 platform plugin comes with ${owners[*]}, which Depends does not name"
+  depends_on_one_of "${owners[@]}" ||
+    fail "Qt's X11 platform plugin comes with ${owners[*]}, which Depends does not name"
 fi
 
 if ((failures > 0)); then
