@@ -28,6 +28,7 @@
 #include "ui/Help_Viewer.h"
 #include "ui/Icons.h"
 #include "ui/Splash.h"
+#include "ui/Status_Bar.h"
 #include "ui/Twips.h"
 
 namespace Orvane {
@@ -105,14 +106,15 @@ Final::Final(Messages& messages, Folder_Browser& browser)
   Bind_Events();
   Set_Tab_Order();
 
-  // The client area below the menu bar has the size of the layout; the window
-  // opens at the centre of its screen.
+  // The client area between the menu bar and the status line has the size of
+  // the layout; the window opens at the centre of its screen.
   const QSize client = Twips_Rect(*this, 0, 0, 9120, 3270).size();
   const int menu_height = menuBar()->isNativeMenuBar() ? 0 : menuBar()->sizeHint().height();
-  resize(client.width(), client.height() + menu_height);
+  resize(client.width(), client.height() + menu_height + Status->sizeHint().height());
   if (const QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
 
   Core.Load();
+  Show_Current_File();
   Choose_Folder->setFocus();
 }
 
@@ -224,6 +226,10 @@ void Final::Build_Controls() {
 
   Text_Boxes = {txtTitle, txtArtist, txtAlbum, txtYear, txtComment, txtGenreCode};
   Check_Boxes = {cSong, cArtist, cAlbum, cYear, cComment};
+
+  // Beneath the client area, so no control of the layout moves for it.
+  Status = new Status_Bar(this);
+  setStatusBar(Status);
 }
 
 void Final::Build_Menus() {
@@ -264,11 +270,30 @@ void Final::Bind_Events() {
   connect(mnuChooseFolder, &QAction::triggered, this, &Final::Choose_Folder_Click);
   connect(munExit, &QAction::triggered, this, &QWidget::close);
 
-  connect(Command2, &QPushButton::clicked, this, [this] { Core.Command2_Click(); });
-  connect(UpdateTag, &QPushButton::clicked, this, [this] { Core.UpdateTag_Click(); });
-  connect(Close_File, &QPushButton::clicked, this, [this] { Core.Close_File_Click(); });
-  connect(List, &QAbstractItemView::clicked, this, [this] { Core.List_Click(Selected_Key()); });
-  connect(List, &QAbstractItemView::doubleClicked, this, [this] { Core.List_DblClick(Selected_Key()); });
+  connect(Command2, &QPushButton::clicked, this, [this] {
+    Core.Command2_Click();
+    Opened_File = Core.Current_File();  // empty when there was none to open
+    Show_Current_File();
+  });
+  connect(UpdateTag, &QPushButton::clicked, this, [this] {
+    Core.UpdateTag_Click();
+    Show_Current_File();
+  });
+  connect(Close_File, &QPushButton::clicked, this, [this] {
+    Core.Close_File_Click();
+    Show_Current_File();
+  });
+  connect(List, &QAbstractItemView::clicked, this, [this] {
+    Core.List_Click(Selected_Key());
+    Show_Current_File();
+  });
+  connect(List, &QAbstractItemView::doubleClicked, this, [this] {
+    if (const auto key = Selected_Key()) {
+      Core.List_DblClick(key);
+      Opened_File = Core.Current_File();
+    }
+    Show_Current_File();
+  });
   // `activated` is a pick by the user; a selection set by the program raises only
   // currentIndexChanged.
   connect(Combo1, &QComboBox::activated, this,
@@ -301,6 +326,15 @@ void Final::Set_Tab_Order() {
 void Final::Run(void (Editor::*operation)()) {
   (Core.*operation)();
   End_Progress();
+  // Update All Tags empties the fields but keeps the current file.
+  if (operation == &Editor::mnuAllTags_Click) Opened_File.clear();
+  Show_Current_File();
+}
+
+void Final::Show_Current_File() {
+  const std::filesystem::path& file = Core.Current_File();
+  if (file.empty()) Opened_File.clear();
+  Status->Show_File(file, !file.empty() && file == Opened_File);
 }
 
 std::optional<std::filesystem::path> Final::Selected_Key() const {
@@ -380,7 +414,10 @@ void Final::End_Progress() {
   Progress_Box = nullptr;
 }
 
-void Final::Choose_Folder_Click() { Core.Accept_Folder(Browser.Browse_Folder(Core.Last_Folder())); }
+void Final::Choose_Folder_Click() {
+  Core.Accept_Folder(Browser.Browse_Folder(Core.Last_Folder()));
+  Show_Current_File();
+}
 
 void Final::mnuHelpContents_Click() {
   const QString file = Help_File();

@@ -30,6 +30,7 @@ class File_List_Model;
 class Folder_Browser;
 class Help_Viewer;
 class Splash;
+class Status_Bar;
 
 class Final : public QMainWindow, public File_List, public Genre_Box, public Edit_Fields, public Progress {
   Q_OBJECT
@@ -52,6 +53,8 @@ class Final : public QMainWindow, public File_List, public Genre_Box, public Edi
   Splash* About_Box() const;
   // The help window while it is open.
   Help_Viewer* Help_Window() const;
+  // The line beneath the controls: the current file, and room for a notice.
+  Status_Bar& Status_Line() const { return *Status; }
 
   // File_List
   void Show_Files(const std::filesystem::path& folder, Name_List names) override;
@@ -88,6 +91,9 @@ class Final : public QMainWindow, public File_List, public Genre_Box, public Edi
   // Runs a menu operation and takes away its progress box afterwards.
   void Run(void (Editor::*operation)());
   void End_Progress();
+  // After every command: shows which file is current, and whether the fields
+  // hold its tag.
+  void Show_Current_File();
   std::optional<std::filesystem::path> Selected_Key() const;
 
   Folder_Browser& Browser;
@@ -114,6 +120,9 @@ class Final : public QMainWindow, public File_List, public Genre_Box, public Edi
   QPushButton* Choose_Folder = nullptr;
   QLineEdit* txtGenreCode = nullptr;
   File_List_Model* Files = nullptr;
+  Status_Bar* Status = nullptr;
+  // The file whose tag the edit fields hold, while it stays current.
+  std::filesystem::path Opened_File;
 
   QMenu* mnuMain = nullptr;
   QAction* mnuChooseFolder = nullptr;

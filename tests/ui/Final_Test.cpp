@@ -15,6 +15,7 @@
 
 #include "Ui_Test_Support.h"
 #include "tag/Genres.h"
+#include "ui/Status_Bar.h"
 
 using namespace Orvane;
 using namespace Orvane::Testing;
@@ -387,6 +388,50 @@ class Final_Test : public QObject {
     QCOMPARE(button ? W->Click(name) : W->Trigger(name), QString());
     QCOMPARE(W->Messages.Take(), QStringList{Warning(Texts::Select_A_File)});
     QCOMPARE(W->Entries(), QStringList{"a_b%20.mp3"});
+  }
+
+  // The line beneath the controls names the file the file commands act on.
+  void statusLineShowsTheCurrentFile() {
+    Write_File(*Folder / "a.mp3", Audio() + Tag_Bytes_Of("Song", "Band"));
+    Write_File(*Folder / "b.mp3", Audio());
+    auto* status = W->Window.findChild<Status_Bar*>("Status_Bar");
+    QVERIFY(status && status->isVisible());
+    QCOMPARE(status->File_Text(), QStringLiteral("No file open."));
+    QCOMPARE(W->Choose(Folder->Path()), QString());
+    QCOMPARE(status->File_Text(), QStringLiteral("No file open."));
+    QCOMPARE(W->Click_Entry("a.mp3", true), QString());
+    QCOMPARE(status->File_Text(), QStringLiteral("Open: a.mp3"));
+    // Another file selected: the fields still hold a.mp3's tag.
+    QCOMPARE(W->Click_Entry("b.mp3"), QString());
+    QCOMPARE(status->File_Text(), QStringLiteral("Selected: b.mp3"));
+    QCOMPARE(W->Click_Entry("a.mp3"), QString());
+    QCOMPARE(status->File_Text(), QStringLiteral("Open: a.mp3"));
+    QCOMPARE(W->Click("Close_File"), QString());
+    QCOMPARE(status->File_Text(), QStringLiteral("No file open."));
+
+    // Update All Tags empties the fields but keeps the file current.
+    QCOMPARE(W->Click_Entry("a.mp3", true), QString());
+    QCOMPARE(W->Trigger("mnuAllTags"), QString());
+    QCOMPARE(W->Messages.Take(), QStringList{Information(Texts::Tags_Updated, Texts::Program_Information)});
+    QCOMPARE(status->File_Text(), QStringLiteral("Selected: a.mp3"));
+
+    // A notice goes beside the name and leaves it in place.
+    status->Show_Notice(QStringLiteral("notice"));
+    QCOMPARE(status->Notice(), QStringLiteral("notice"));
+    QCOMPARE(status->File_Text(), QStringLiteral("Selected: a.mp3"));
+    auto* notice = status->findChild<QLabel*>("Status_Notice");
+    QVERIFY(notice && notice->isVisible());
+    status->Show_Notice({});
+    QVERIFY(!notice->isVisible());
+  }
+
+  // The status line lies beneath the client area, not over any control.
+  void statusLineLiesBelowTheControls() {
+    auto* status = W->Window.findChild<Status_Bar*>("Status_Bar");
+    QVERIFY(status);
+    const QRect client = W->Window.centralWidget()->geometry();
+    QVERIFY(status->geometry().top() >= client.bottom());
+    QCOMPARE(status->parentWidget(), &W->Window);
   }
 
   void closeWithoutAFileClearsSilently() {
