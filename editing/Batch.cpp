@@ -159,7 +159,16 @@ Folder_Summary Set_Fields_Folder(const std::filesystem::path& folder, const Fiel
 std::string Failure_Lines(const Folder_Summary& summary, std::size_t most) {
   const std::size_t count = summary.Failures.size();
   if (count == 0) return {};
-  std::string lines = std::to_string(count) + (count == 1 ? " file was" : " files were") + " not changed:";
+  const auto files = [](std::size_t n) { return std::to_string(n) + (n == 1 ? " file" : " files"); };
+  std::string lines;
+  if (summary.Changed == 0) {
+    lines = "No file was changed: " + files(count) + " could not be changed:";
+  } else {
+    // Of the files the operation had to change; those it left alone by its own
+    // rules were never in question.
+    const std::size_t tried = summary.Changed + count;
+    lines = std::to_string(count) + " of " + files(tried) + (count == 1 ? " was" : " were") + " not changed:";
+  }
   for (std::size_t i = 0; i < count && i < most; ++i) {
     const File_Result& failure = summary.Failures[i];
     lines += "\n" + Display_Name(Platform::Name_Of(failure.Path)) + ": " + Reason(failure.Error);

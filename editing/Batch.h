@@ -92,8 +92,10 @@ Folder_Summary Set_Fields_Folder(const std::filesystem::path& folder, const Fiel
                                  const File_Observer& observer = {});
 
 // The message lines that name the files a folder operation could not change,
-// each with its reason; empty when there were none. At most `most` files are
-// named, the rest counted.
+// each with its reason; empty when there were none. They begin "No file was
+// changed: N files could not be changed:" when the operation changed no file,
+// else "N of M files were not changed:", M counting the changed files and the
+// failed ones. At most `most` files are named, the rest counted.
 std::string Failure_Lines(const Folder_Summary& summary, std::size_t most = 20);
 
 }  // namespace Orvane

@@ -95,7 +95,12 @@ void Editor::Clean_Folder(const std::filesystem::path& folder, std::string_view 
 
 void Editor::Inform(std::string_view text, std::string_view title, const Folder_Summary& summary) {
   std::string full(text);
-  if (const std::string failures = Failure_Lines(summary); !failures.empty()) full += "\n\n" + failures;
+  if (const std::string failures = Failure_Lines(summary); summary.Changed == 0 && !failures.empty()) {
+    // Nothing was done: the operation's own text would claim otherwise.
+    full = failures;
+  } else if (!failures.empty()) {
+    full += "\n\n" + failures;
+  }
   Ports.messages.Show({std::move(full), std::string(title), Message_Icon::Information});
 }
 

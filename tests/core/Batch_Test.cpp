@@ -1,6 +1,7 @@
 #include "editing/Batch.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <sys/stat.h>
 
 #include "core/Test_Files.h"
@@ -107,7 +108,52 @@ TEST_F(BatchTest, FolderOperationGoesOnPastAFileItCannotWrite) {
   EXPECT_EQ(summary.Failures[0].Path, Folder / "A - Locked.mp3");
   EXPECT_EQ(Read_File(Folder / "A - Locked.mp3"), locked);
   EXPECT_EQ(Tag_Of(Folder / "B - Open.mp3").substr(0, 33), "TAGOpen" + std::string(26, ' '));
-  EXPECT_EQ(Failure_Lines(summary), "1 file was not changed:\nA - Locked.mp3: it is read-only or access is denied");
+  EXPECT_EQ(Failure_Lines(summary), "1 of 2 files was not changed:\nA - Locked.mp3: it is read-only or access is denied");
+}
+
+// The headline says whether anything was done at all, and of how many files the
+// failures are.
+TEST(FailureLinesTest, HeadlineCountsTheFailuresAgainstTheChanges) {
+  struct Case {
+    std::size_t changed;
+    std::size_t failed;
+    std::string headline;
+  };
+  const Case cases[] = {
+      {0, 0, ""},
+      {5, 0, ""},
+      {0, 1, "No file was changed: 1 file could not be changed:"},
+      {0, 3, "No file was changed: 3 files could not be changed:"},
+      {1, 1, "1 of 2 files was not changed:"},
+      {4, 2, "2 of 6 files were not changed:"},
+  };
+  for (const Case& c : cases) {
+    Folder_Summary summary;
+    summary.Visited = c.changed + c.failed + 7;  // files left alone count for nothing
+    summary.Changed = c.changed;
+    for (std::size_t i = 0; i < c.failed; ++i) {
+      summary.Failures.push_back(
+          {"/m/f" + std::to_string(i) + ".mp3", {}, Outcome::Failed, std::make_error_code(std::errc::file_exists)});
+    }
+    const std::string lines = Failure_Lines(summary);
+    EXPECT_EQ(lines.substr(0, lines.find('\n')), c.headline) << c.changed << " " << c.failed;
+    // One line for each failed file beneath the headline.
+    EXPECT_EQ(static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\n')), c.failed);
+  }
+}
+
+TEST(FailureLinesTest, NamesAtMostSoManyFiles) {
+  Folder_Summary summary;
+  for (int i = 0; i < 5; ++i) {
+    summary.Failures.push_back({"/m/f" + std::to_string(i) + ".mp3", {}, Outcome::Failed,
+                                std::make_error_code(std::errc::permission_denied)});
+  }
+  summary.Visited = 5;
+  EXPECT_EQ(Failure_Lines(summary, 2),
+            "No file was changed: 5 files could not be changed:\n"
+            "f0.mp3: it is read-only or access is denied\n"
+            "f1.mp3: it is read-only or access is denied\n"
+            "... and 3 more.");
 }
 
 TEST_F(BatchTest, TagToFileRenamesAfterTheTag) {
@@ -166,7 +212,7 @@ TEST_F(BatchTest, TagToFileReportsAFileItCannotRead) {
   Write_File(Folder / "c.mp3", Audio(10));
   const Folder_Summary summary = Tag_To_File_Folder(Folder.Path());
   EXPECT_EQ(Names_In(Folder.Path()), (std::vector<std::string>{"Artist - Title.mp3", "b.mp3", "c.mp3"}));
-  EXPECT_EQ(Failure_Lines(summary), "1 file was not changed:\nb.mp3: it is not a regular file");
+  EXPECT_EQ(Failure_Lines(summary), "1 of 2 files was not changed:\nb.mp3: it is not a regular file");
 }
 
 TEST_F(BatchTest, DryRunChangesNothing) {
@@ -222,7 +268,7 @@ TEST_F(BatchTest, FolderCleanUpRenamesEveryFileButNeverOverAnother) {
   EXPECT_EQ(Names_In(Folder.Path()), (std::vector<std::string>{"a b.mp3", "a_b.mp3", "read me.txt", "x y z.mp3"}));
   EXPECT_EQ(Read_File(Folder / "a b.mp3"), "kept");
   ASSERT_EQ(summary.Failures.size(), 1u);
-  EXPECT_EQ(Failure_Lines(summary), "1 file was not changed:\na_b.mp3: a file with the new name already exists");
+  EXPECT_EQ(Failure_Lines(summary), "1 of 3 files was not changed:\na_b.mp3: a file with the new name already exists");
 }
 
 TEST_F(BatchTest, RenameOfAFileThatCannotMoveIsReported) {

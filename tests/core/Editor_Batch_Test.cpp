@@ -119,9 +119,48 @@ TEST_F(EditorBatchTest, CompletionMessageNamesWhatFailed) {
   Editor.mnuScoreFolder_Click();
   EXPECT_EQ(Window.Take_Messages(),
             std::vector{Information(std::string(Texts::Underscores_Removed) +
-                                    "\n\n1 file was not changed:\na_b.mp3: a file with the new name already exists")});
+                                    "\n\n1 of 2 files was not changed:\na_b.mp3: a file with the new name already exists")});
   EXPECT_EQ(Window.Item_Texts(), (std::vector<std::string>{"a b.mp3", "a_b.mp3", "c d.mp3"}));
   EXPECT_EQ(Read_File(Folder / "a b.mp3"), "second");
+}
+
+// A run that changed nothing because its files failed must not claim success.
+TEST_F(EditorBatchTest, CompletionMessageOfARunThatChangedNothingLeadsWithThat) {
+  Write_File(Folder / "a_b.mp3", "first");
+  Write_File(Folder / "a b.mp3", "second");
+  Write_File(Folder / "x%20y.mp3", "third");
+  Write_File(Folder / "x y.mp3", "fourth");
+  Editor.Accept_Folder(Folder.Path());
+  Editor.mnuScoreFolder_Click();
+  EXPECT_EQ(Window.Take_Messages(),
+            std::vector{Information("No file was changed: 1 file could not be changed:\n"
+                                    "a_b.mp3: a file with the new name already exists")});
+  Editor.mnuRemove_Click();
+  EXPECT_EQ(Window.Take_Messages(),
+            std::vector{Information("No file was changed: 1 file could not be changed:\n"
+                                    "x%20y.mp3: a file with the new name already exists")});
+  EXPECT_EQ(Window.Item_Texts(), (std::vector<std::string>{"a b.mp3", "a_b.mp3", "x y.mp3", "x%20y.mp3"}));
+}
+
+TEST_F(EditorBatchTest, UpdateAllTagsThatCouldWriteNoFileSaysSo) {
+  Write_File(Folder / "a.mp3", Audio(10));
+  Write_File(Folder / "b.mp3", Audio(10));
+  if (!Make_Unwritable(Folder / "a.mp3") || !Make_Unwritable(Folder / "b.mp3")) {
+    Make_Writable(Folder / "a.mp3");
+    GTEST_SKIP() << "cannot make a file unwritable here";
+  }
+  Editor.Accept_Folder(Folder.Path());
+  Editor.mnuAllTags_Click();
+  const std::vector<Message> shown = Window.Take_Messages();
+  Make_Writable(Folder / "a.mp3");
+  Make_Writable(Folder / "b.mp3");
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].Title, Texts::Program_Information);
+  EXPECT_EQ(shown[0].Text,
+            "No file was changed: 2 files could not be changed:\n"
+            "a.mp3: it is read-only or access is denied\n"
+            "b.mp3: it is read-only or access is denied");
+  EXPECT_EQ(Read_File(Folder / "a.mp3"), Audio(10));
 }
 
 TEST_F(EditorBatchTest, FolderCleanUpKeepsTheCurrentFile) {
