@@ -17,6 +17,14 @@ std::filesystem::path File_List_Model::Key(const QModelIndex& index) const {
   return Platform::Join(Folder, Names[static_cast<std::size_t>(index.row())]);
 }
 
+int File_List_Model::Row_Of(const std::filesystem::path& key) const {
+  const std::string name = Platform::Name_Of(key);
+  for (std::size_t row = 0; row < Names.size(); ++row) {
+    if (Names[row] == name && Platform::Join(Folder, name) == key) return static_cast<int>(row);
+  }
+  return -1;
+}
+
 int File_List_Model::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(Names.size());
 }

@@ -29,6 +29,8 @@ class File_List_Model : public QAbstractListModel {
   // The full path of the entry at `index`; the path's own bytes, never a
   // conversion of the shown name.
   std::filesystem::path Key(const QModelIndex& index) const;
+  // The row whose key is `key`, or -1 when the list holds no such entry.
+  int Row_Of(const std::filesystem::path& key) const;
 
   int rowCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;

@@ -5,6 +5,9 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QIcon>
@@ -14,14 +17,19 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QProgressDialog>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QTreeView>
+#include <QUrl>
 #include <algorithm>
 #include <limits>
 
+#include "editing/Folder.h"
+#include "editing/Start_Path.h"
 #include "ui/File_List_Model.h"
 #include "ui/Folder_Browser.h"
 #include "ui/Fonts.h"
@@ -79,6 +87,25 @@ class Check_Box_Style : public QProxyStyle {
   }
 };
 
+// The file list. Its highlight is the current file, so the user may move it but
+// never take it away: Ctrl with a click or with Space leaves it where it is.
+class File_List_View : public QTreeView {
+ public:
+  using QTreeView::QTreeView;
+
+ protected:
+  QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index, const QEvent* event) const override {
+    const QItemSelectionModel::SelectionFlags command = QTreeView::selectionCommand(index, event);
+    if (!(command & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))) return command;
+    if (!index.isValid() || selectionModel()->isSelected(index)) return QItemSelectionModel::NoUpdate;
+    return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+  }
+};
+
+bool Is_Enter(const QKeyEvent& key) { return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter; }
+
+QString Text_Of(const std::string& utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+
 QAction* Add_Item(QMenu* menu, const char* name, const char* caption) {
   QAction* item = menu->addAction(QString::fromLatin1(caption));
   item->setObjectName(QString::fromLatin1(name));
@@ -95,7 +122,7 @@ QMenu* Add_Menu(QMenuBar* bar, const char* name, const char* caption) {
 }  // namespace
 
 Final::Final(Messages& messages, Folder_Browser& browser)
-    : Browser(browser), Core(Window_Ports{messages, *this, *this, *this, *this}) {
+    : Alerts(messages), Browser(browser), Core(Window_Ports{messages, *this, *this, *this, *this}) {
   setObjectName(QStringLiteral("Final"));
   setWindowTitle(QString::fromLatin1(Caption));
   setWindowIcon(Program_Icon());
@@ -113,6 +140,7 @@ Final::Final(Messages& messages, Folder_Browser& browser)
   resize(client.width(), client.height() + menu_height + Status->sizeHint().height());
   if (const QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
 
+  setAcceptDrops(true);
   Core.Load();
   Show_Current_File();
   Choose_Folder->setFocus();
@@ -171,6 +199,9 @@ void Final::Build_Controls() {
   // as a new entry, not by completion and not by Enter.
   Combo1->setInsertPolicy(QComboBox::NoInsert);
   Combo1->setCompleter(nullptr);
+  // Return, Escape and leaving the box put the genre in force back on show
+  // before the box itself could take the typed text for a pick.
+  Combo1->installEventFilter(this);
   Combo1->lineEdit()->installEventFilter(this);
   Combo1->setMaxVisibleItems(12);
   place(Combo1, 2400, 1335, 1575, 315);
@@ -188,7 +219,8 @@ void Final::Build_Controls() {
   place(Close_File, 2880, 2160, 1095, 375);
 
   Files = new File_List_Model(this);
-  List = Make<QTreeView>(Client, "List");
+  List = new File_List_View(Client);
+  List->setObjectName(QStringLiteral("List"));
   List->setModel(Files);
   List->setRootIsDecorated(false);
   List->setItemsExpandable(false);
@@ -201,6 +233,7 @@ void Final::Build_Controls() {
   // The one column spans the list, so that long file names are not cut short.
   List->header()->setStretchLastSection(true);
   place(List, 4190, 75, 4815, 2590);
+  List->installEventFilter(this);
 
   Command2 = Make_Button(Client, "Command2", "Open File", Trebuchet_Font());
   place(Command2, 6240, 2760, 1215, 375);
@@ -226,6 +259,8 @@ void Final::Build_Controls() {
 
   Text_Boxes = {txtTitle, txtArtist, txtAlbum, txtYear, txtComment, txtGenreCode};
   Check_Boxes = {cSong, cArtist, cAlbum, cYear, cComment};
+  // A text box would take a dropped file's name as text; the window opens it.
+  for (QLineEdit* box : Text_Boxes) box->installEventFilter(this);
 
   // Beneath the client area, so no control of the layout moves for it.
   Status = new Status_Bar(this);
@@ -287,13 +322,15 @@ void Final::Bind_Events() {
     Core.List_Click(Selected_Key());
     Show_Current_File();
   });
-  connect(List, &QAbstractItemView::doubleClicked, this, [this] {
+  // However the highlight moves (arrow, Home, End and page keys, typing a
+  // name's first letters), it does what a click does.
+  connect(List->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
     if (const auto key = Selected_Key()) {
-      Core.List_DblClick(key);
-      Opened_File = Core.Current_File();
+      Core.List_Click(key);
+      Show_Current_File();
     }
-    Show_Current_File();
   });
+  connect(List, &QAbstractItemView::doubleClicked, this, &Final::Open_Selected);
   // `activated` is a pick by the user; a selection set by the program raises only
   // currentIndexChanged.
   connect(Combo1, &QComboBox::activated, this,
@@ -333,9 +370,103 @@ void Final::Run(void (Editor::*operation)()) {
 
 void Final::Show_Current_File() {
   const std::filesystem::path& file = Core.Current_File();
-  if (file.empty()) Opened_File.clear();
+  if (file.empty()) {
+    Opened_File.clear();
+  } else if (Selected_Key() != file) {
+    // The list was rebuilt under the current file: highlight it again, so that
+    // the file commands never act on a file other than the highlighted one.
+    if (const int row = Files->Row_Of(file); row >= 0) {
+      const QModelIndex entry = Files->index(row);
+      List->selectionModel()->setCurrentIndex(entry,
+                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+      List->scrollTo(entry);
+    } else {
+      List->clearSelection();
+    }
+  }
   Status->Show_File(file, !file.empty() && file == Opened_File);
 }
+
+void Final::Open_Selected() {
+  if (const auto key = Selected_Key()) {
+    Core.List_DblClick(key);
+    Opened_File = Core.Current_File();
+  }
+  Show_Current_File();
+}
+
+void Final::Show_Genre_In_Force() {
+  const int position = Combo1->currentIndex();
+  const QString genre = position >= 0 ? Combo1->itemText(position) : QString();
+  if (Combo1->currentText() != genre) Combo1->setEditText(genre);
+}
+
+void Final::Warn(const QString& text) {
+  Alerts.Show({text.toStdString(), std::string(Texts::Program_Alert), Message_Icon::Warning});
+}
+
+void Final::Open_Paths(const std::vector<std::filesystem::path>& paths) {
+  if (paths.empty()) return;
+  const std::filesystem::path& first = paths.front();
+  const Path_Target target = Find_Target(first);
+  const QString quoted = QStringLiteral("\"%1\"").arg(Text_Of(Display_Path(first)));
+  switch (target.Kind) {
+    case Path_Kind::Folder: Core.Accept_Folder(target.Folder); break;
+    case Path_Kind::Mp3_File:
+      Core.Accept_Folder(target.Folder);
+      Core.Open_File(target.File);
+      Opened_File = target.File;
+      break;
+    case Path_Kind::Other_File:
+      Core.Accept_Folder(target.Folder);
+      Warn(QStringLiteral("%1 is not opened: the list shows only files whose names end in \"mp3\". Its folder is "
+                          "listed.")
+               .arg(quoted));
+      break;
+    case Path_Kind::Unusable: {
+      const QString why = target.Error == std::errc::no_such_file_or_directory
+                              ? QStringLiteral("there is no such file or folder")
+                              : Text_Of(Reason(target.Error));
+      Warn(QStringLiteral("%1 cannot be opened: %2.").arg(quoted, why));
+      break;
+    }
+  }
+  Show_Current_File();
+  if (paths.size() > 1) {
+    QString text = QStringLiteral("Orvane opens one folder or file at a time. These were left out:");
+    constexpr std::size_t most = 20;
+    for (std::size_t i = 1; i < paths.size() && i <= most; ++i) text += "\n" + Text_Of(Display_Path(paths[i]));
+    if (paths.size() - 1 > most) text += QStringLiteral("\n... and %1 more.").arg(paths.size() - 1 - most);
+    Alerts.Show({text.toStdString(), std::string(Texts::Information), Message_Icon::Information});
+  }
+}
+
+std::vector<std::filesystem::path> Final::Dropped_Paths(const QMimeData* data) {
+  std::vector<std::filesystem::path> paths;
+  if (data == nullptr || !data->hasUrls()) return paths;
+  for (const QUrl& url : data->urls()) {
+    if (url.isLocalFile()) paths.emplace_back(QFile::encodeName(url.toLocalFile()).toStdString());
+  }
+  return paths;
+}
+
+bool Final::Take_Drop(QEvent* event) {
+  auto* drag = static_cast<QDropEvent*>(event);
+  std::vector<std::filesystem::path> paths = Dropped_Paths(drag->mimeData());
+  if (paths.empty()) return false;
+  drag->acceptProposedAction();
+  if (event->type() == QEvent::Drop) {
+    // After the drop has ended: the source waits for it while a message box is open.
+    QTimer::singleShot(0, this, [this, paths = std::move(paths)] { Open_Paths(paths); });
+  }
+  return true;
+}
+
+void Final::dragEnterEvent(QDragEnterEvent* event) { Take_Drop(event); }
+
+void Final::dragMoveEvent(QDragMoveEvent* event) { Take_Drop(event); }
+
+void Final::dropEvent(QDropEvent* event) { Take_Drop(event); }
 
 std::optional<std::filesystem::path> Final::Selected_Key() const {
   const QModelIndexList rows = List->selectionModel()->selectedRows();
@@ -421,7 +552,11 @@ void Final::Choose_Folder_Click() {
 
 void Final::mnuHelpContents_Click() {
   const QString file = Help_File();
-  if (file.isEmpty()) return;
+  if (file.isEmpty()) {
+    QString text = QStringLiteral("The help file was not found. It was looked for here:");
+    for (const QString& place : Help_Places()) text += "\n" + QDir::cleanPath(place);
+    return Warn(text);
+  }
   if (!Help) Help = new Help_Viewer();
   Help->Show_File(file);
   Help->show();
@@ -443,11 +578,32 @@ void Final::closeEvent(QCloseEvent* event) {
 }
 
 bool Final::eventFilter(QObject* watched, QEvent* event) {
-  // Enter in the genre box's edit part would pick an entry named like the typed
-  // text; typing never changes the genre, so the key goes nowhere.
-  if (watched == Combo1->lineEdit() && event->type() == QEvent::KeyPress) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) return true;
+  switch (event->type()) {
+    case QEvent::KeyPress: {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      if (watched == Combo1 || watched == Combo1->lineEdit()) {
+        // The box would take typed text that names a genre as a pick on Return;
+        // typing never changes the genre.
+        if (Is_Enter(*key) || key->key() == Qt::Key_Escape) {
+          Show_Genre_In_Force();
+          return true;
+        }
+      } else if (watched == List && Is_Enter(*key)) {
+        Open_Selected();
+        return true;
+      }
+      break;
+    }
+    case QEvent::FocusOut:
+      // Leaving the box (Tab, a click elsewhere) would take the typed text too.
+      if (watched == Combo1 || watched == Combo1->lineEdit()) Show_Genre_In_Force();
+      break;
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+      if (qobject_cast<QLineEdit*>(watched) != nullptr && Take_Drop(event)) return true;
+      break;
+    default: break;
   }
   return QMainWindow::eventFilter(watched, event);
 }

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <array>
 #include <optional>
+#include <vector>
 
 #include "editing/Editor.h"
 #include "editing/Ports.h"
@@ -20,6 +21,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QMimeData;
 class QProgressDialog;
 class QPushButton;
 class QTreeView;
@@ -78,10 +80,20 @@ class Final : public QMainWindow, public File_List, public Genre_Box, public Edi
   // "About Orvane": shows the About box, or brings the open one to the front.
   void munAbout_Click();
 
+  // Paths given on the command line or dropped on the window. The first counts:
+  // a folder is listed as if chosen with "Choose Folder"; an MP3 file's folder is
+  // listed and the file opened. Anything else is told in a message, and so are
+  // the paths after the first, which are left out.
+  void Open_Paths(const std::vector<std::filesystem::path>& paths);
+
  protected:
   // Closing the main window ends the program: the About box and the help go too.
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // A folder or an MP3 file dropped on the window opens as on the command line.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void Build_Controls();
@@ -95,7 +107,18 @@ class Final : public QMainWindow, public File_List, public Genre_Box, public Edi
   // hold its tag.
   void Show_Current_File();
   std::optional<std::filesystem::path> Selected_Key() const;
+  // A double-click on the list, or Enter in it: opens the highlighted file.
+  void Open_Selected();
+  // The genre box shows the genre that "Update Tag" will write, or nothing.
+  void Show_Genre_In_Force();
+  // Local files and folders of a drag, in its order.
+  static std::vector<std::filesystem::path> Dropped_Paths(const QMimeData* data);
+  // Handles a drag over the window or one of its text boxes; false when it
+  // brings no local path.
+  bool Take_Drop(QEvent* event);
+  void Warn(const QString& text);
 
+  Messages& Alerts;
   Folder_Browser& Browser;
   Editor Core;
 

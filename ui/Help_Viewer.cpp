@@ -8,16 +8,19 @@
 
 namespace Orvane {
 
-QString Help_File() {
+QStringList Help_Places() {
   // Below the current folder first: that is where the program was started from.
   // A program started from a desktop menu runs in the home folder, so the
   // installed copy is looked for as well.
-  const QString candidates[] = {
+  return {
       QDir::currentPath() + QStringLiteral("/Help/Orvane.hlp"),
       QCoreApplication::applicationDirPath() + QStringLiteral("/../share/orvane/Help/Orvane.hlp"),
   };
-  for (const QString& candidate : candidates) {
-    if (QFileInfo(candidate).isFile()) return QDir::cleanPath(candidate);
+}
+
+QString Help_File() {
+  for (const QString& place : Help_Places()) {
+    if (QFileInfo(place).isFile()) return QDir::cleanPath(place);
   }
   return {};
 }

@@ -3,6 +3,7 @@
 // own beside the main window.
 
 #include <QString>
+#include <QStringList>
 #include <QTextBrowser>
 
 namespace Orvane {
@@ -12,6 +13,8 @@ namespace Orvane {
 // ("../share/orvane/Help/Orvane.hlp" from the program's folder). Empty when
 // neither exists.
 QString Help_File();
+// The places Help_File looks at, in its order, as it forms them.
+QStringList Help_Places();
 
 // A window showing the help file, which is HTML. It closes and deletes itself;
 // it never blocks another window.

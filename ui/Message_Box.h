@@ -1,6 +1,8 @@
 #pragma once
 // The editor's messages as modal message boxes with one OK button.
 
+#include <QString>
+
 #include "editing/Ports.h"
 
 class QWidget;
@@ -14,6 +16,10 @@ class Message_Box : public Messages {
   void Set_Owner(QWidget* owner) { Owner = owner; }
 
   void Show(const Message& message) override;
+
+  // The least width of a box titled `title`, in pixels of `owner`'s screen: the
+  // title in a bold face, with room for the title bar's icon and buttons.
+  static int Title_Width(const QString& title, const QWidget& owner);
 
  private:
   QWidget* Owner;

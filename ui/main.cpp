@@ -1,15 +1,52 @@
 // Orvane's window program: the real message boxes and folder dialog, handed to
-// the main window, which runs until it is closed.
+// the main window, which runs until it is closed. Its arguments are read before
+// Qt starts, so --help and --version work without a display.
 
+#include <CLI/CLI.hpp>
 #include <QApplication>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "ui/Final.h"
 #include "ui/Folder_Browser.h"
 #include "ui/Icons.h"
 #include "ui/Message_Box.h"
 
+namespace {
+
+constexpr int Usage_Error = 2;
+
+constexpr const char* Footer = R"~(With no PATH the window starts empty; choose a folder with "Choose Folder".
+A folder PATH is listed as if chosen there. An MP3 file PATH (a name ending in
+"mp3") has its folder listed and is opened, its tag in the edit fields. Only the
+first PATH is opened; the others are named in a message. Dropping a folder or an
+MP3 file on the window does the same.
+
+orvane-cli runs the window's operations from the command line.)~";
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
-  QApplication application(argc, argv);
+  CLI::App app{"Edits the ID3v1 tags of MP3 files and keeps file names and tags in step.", "orvane"};
+  app.set_version_flag("--version", "orvane " ORVANE_VERSION, "Print the version and exit");
+  std::vector<std::string> paths;
+  app.add_option("PATH", paths, "A folder to list, or an MP3 file to open with its folder")->type_name("");
+  app.footer(Footer);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    // Help and version are "errors" that end the run successfully.
+    if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(error);
+    std::fprintf(stderr, "orvane: %s (see orvane --help)\n", error.what());
+    return Usage_Error;
+  }
+
+  // Qt is given the program's name only: every argument is a path of ours, even
+  // one that looks like one of Qt's own options.
+  int qt_argc = 1;
+  QApplication application(qt_argc, argv);
   QApplication::setApplicationName(QStringLiteral("Orvane"));
   QApplication::setWindowIcon(Orvane::Program_Icon());
 
@@ -19,5 +56,6 @@ int main(int argc, char* argv[]) {
   messages.Set_Owner(&window);
   browser.Set_Owner(&window);
   window.show();
+  window.Open_Paths({paths.begin(), paths.end()});
   return application.exec();
 }

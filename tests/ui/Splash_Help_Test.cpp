@@ -172,14 +172,22 @@ class Splash_Help_Test : public QObject {
     QCOMPARE(W->Messages.Take(), QStringList{Warning(Texts::Select_A_File)});
   }
 
-  void missingHelpSaysNothing() {
+  // With no help file anywhere, F1 says where it looked instead of doing nothing.
+  void missingHelpSaysWhereItLooked() {
     const QString installed = QCoreApplication::applicationDirPath() + "/../share/orvane/Help/Orvane.hlp";
     if (QFileInfo::exists(installed)) QSKIP("an installed help file stands beside this test program");
     QTemporaryDir elsewhere;
     QVERIFY(QDir::setCurrent(elsewhere.path()));
-    QCOMPARE(W->Trigger("mnuHelpContents"), QString());
+    W->Window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&W->Window)) QSKIP("the window manager gave the window no focus");
+    QTest::keyClick(&W->Window, Qt::Key_F1);
     QVERIFY(W->Window.Help_Window() == nullptr);
     QVERIFY(Help_File().isEmpty());
+    const QString here = QDir::cleanPath(QDir(elsewhere.path()).filePath("Help/Orvane.hlp"));
+    QCOMPARE(W->Messages.Take(), QStringList{Warning(QStringLiteral("The help file was not found. It was looked for "
+                                                                    "here:\n%1\n%2")
+                                                         .arg(here, QDir::cleanPath(installed))
+                                                         .toStdString())});
   }
 
   void exitWithTheAboutBoxAndHelpOpenEndsThemAll() {

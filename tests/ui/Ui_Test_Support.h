@@ -129,6 +129,36 @@ struct Window_Under_Test {
     return {};
   }
 
+  // The text of the list's highlighted entry, or an empty text when none is.
+  QString Highlighted() const {
+    auto* list = Find<QTreeView>("List");
+    const QModelIndexList rows = list ? list->selectionModel()->selectedRows() : QModelIndexList();
+    return rows.isEmpty() ? QString() : rows.front().data().toString();
+  }
+
+  // Gives the window the keyboard, as a user's click on it does; false when the
+  // window manager refuses.
+  bool Activate() {
+    Window.activateWindow();
+    return QTest::qWaitForWindowActive(&Window);
+  }
+
+  // Presses a key where the keyboard focus is, or says why it could not.
+  QString Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr) return QStringLiteral("nothing has the keyboard focus");
+    QTest::keyClick(focus, key, modifiers);
+    return {};
+  }
+
+  // Types text where the keyboard focus is, or says why it could not.
+  QString Type(const QString& text) {
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr) return QStringLiteral("nothing has the keyboard focus");
+    QTest::keyClicks(focus, text);
+    return {};
+  }
+
   // The texts the list shows, top to bottom.
   QStringList Entries() const {
     QStringList texts;
