@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QtTest>
 
@@ -52,6 +53,42 @@ class Dialogs_Test : public QObject {
     QCOMPARE(buttons, 1);
     QVERIFY(modal);
     QCOMPARE(parent, &owner);
+  }
+
+  // A short text under a longer title: the box is as wide as the title needs,
+  // "Information" whole, not "Inf... on".
+  void messageBoxIsWideEnoughForItsTitle_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Tag Updated!") << "Information"
+                                  << "Tag Updated!";
+    QTest::newRow("MP3 Tags") << "Program Information"
+                              << "MP3 Tags have been updated.";
+    QTest::newRow("empty text") << "Program Alert"
+                                << "";
+  }
+  void messageBoxIsWideEnoughForItsTitle() {
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    QWidget owner;
+    owner.show();
+    Message_Box messages(&owner);
+    int width = -1;
+    int title_width = -1;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr) return;
+      width = box->width();
+      QFont bold = box->font();
+      bold.setBold(true);
+      title_width = QFontMetrics(bold).horizontalAdvance(box->windowTitle());
+      box->button(QMessageBox::Ok)->click();
+    });
+    messages.Show({text.toStdString(), title.toStdString(), Message_Icon::Information});
+    QVERIFY(title_width > 0);
+    // The title, and beside it the window's icon and buttons: three or four
+    // squares of a title bar's height (about 24 pixels each).
+    QVERIFY2(width >= title_width + 100, qPrintable(QStringLiteral("%1 < %2 + 100").arg(width).arg(title_width)));
   }
 
   void folderDialogReturnsTheChoiceOrNothing_data() {
