@@ -122,7 +122,7 @@ QMenu* Add_Menu(QMenuBar* bar, const char* name, const char* caption) {
 }  // namespace
 
 Final::Final(Messages& messages, Folder_Browser& browser)
-    : Alerts(messages), Browser(browser), Core(Window_Ports{messages, *this, *this, *this, *this}) {
+    : Alerts(messages), Browser(browser), Core(Window_Ports{*this, *this, *this, *this, *this}) {
   setObjectName(QStringLiteral("Final"));
   setWindowTitle(QString::fromLatin1(Caption));
   setWindowIcon(Program_Icon());
@@ -402,7 +402,7 @@ void Final::Show_Genre_In_Force() {
 }
 
 void Final::Warn(const QString& text) {
-  Alerts.Show({text.toStdString(), std::string(Texts::Program_Alert), Message_Icon::Warning});
+  Show({text.toStdString(), std::string(Texts::Program_Alert), Message_Icon::Warning});
 }
 
 void Final::Open_Paths(const std::vector<std::filesystem::path>& paths) {
@@ -437,7 +437,7 @@ void Final::Open_Paths(const std::vector<std::filesystem::path>& paths) {
     constexpr std::size_t most = 20;
     for (std::size_t i = 1; i < paths.size() && i <= most; ++i) text += "\n" + Text_Of(Display_Path(paths[i]));
     if (paths.size() - 1 > most) text += QStringLiteral("\n... and %1 more.").arg(paths.size() - 1 - most);
-    Alerts.Show({text.toStdString(), std::string(Texts::Information), Message_Icon::Information});
+    Show({text.toStdString(), std::string(Texts::Information), Message_Icon::Information});
   }
 }
 
@@ -472,6 +472,12 @@ std::optional<std::filesystem::path> Final::Selected_Key() const {
   const QModelIndexList rows = List->selectionModel()->selectedRows();
   if (rows.isEmpty()) return std::nullopt;
   return Files->Key(rows.front());
+}
+
+void Final::Show(const Message& message) {
+  // An operation may have closed the file before it reports: say so beneath the box.
+  Show_Current_File();
+  Alerts.Show(message);
 }
 
 void Final::Show_Files(const std::filesystem::path& folder, Name_List names) {

@@ -34,7 +34,12 @@ class Help_Viewer;
 class Splash;
 class Status_Bar;
 
-class Final : public QMainWindow, public File_List, public Genre_Box, public Edit_Fields, public Progress {
+class Final : public QMainWindow,
+              public Messages,
+              public File_List,
+              public Genre_Box,
+              public Edit_Fields,
+              public Progress {
   Q_OBJECT
 
  public:
@@ -58,6 +63,8 @@ class Final : public QMainWindow, public File_List, public Genre_Box, public Edi
   // The line beneath the controls: the current file, and room for a notice.
   Status_Bar& Status_Line() const { return *Status; }
 
+  // Messages: shown through `messages`, the status line brought up to date first.
+  void Show(const Message& message) override;
   // File_List
   void Show_Files(const std::filesystem::path& folder, Name_List names) override;
   // Genre_Box

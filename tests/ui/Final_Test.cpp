@@ -409,6 +409,15 @@ class Final_Test : public QObject {
     QCOMPARE(W->Click("Close_File"), QString());
     QCOMPARE(status->File_Text(), QStringLiteral("No file open."));
 
+    // A message that follows a closing finds the status line already up to date.
+    QCOMPARE(W->Click_Entry("b.mp3", true), QString());
+    QString status_under_message;
+    W->Messages.On_Show = [&] { status_under_message = status->File_Text(); };
+    QCOMPARE(W->Click("UpdateTag"), QString());
+    W->Messages.On_Show = nullptr;
+    QCOMPARE(W->Messages.Take(), QStringList{Information(Texts::Tag_Updated)});
+    QCOMPARE(status_under_message, QStringLiteral("No file open."));
+
     // Update All Tags empties the fields but keeps the file current.
     QCOMPARE(W->Click_Entry("a.mp3", true), QString());
     QCOMPARE(W->Trigger("mnuAllTags"), QString());

@@ -16,6 +16,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -28,7 +29,10 @@ namespace Orvane::Testing {
 // Records each message; the fixture fails a test that leaves one unchecked.
 class Recording_Messages : public Messages {
  public:
-  void Show(const Message& message) override { Shown.push_back(message); }
+  void Show(const Message& message) override {
+    if (On_Show) On_Show();
+    Shown.push_back(message);
+  }
 
   // The messages shown since the last call, oldest first, as "icon|title|text".
   QStringList Take() {
@@ -43,6 +47,8 @@ class Recording_Messages : public Messages {
   }
 
   std::vector<Message> Shown;
+  // Runs as each message is shown, while the box would be open.
+  std::function<void()> On_Show;
 };
 
 inline QString Warning(std::string_view text) {
