@@ -377,8 +377,7 @@ void Final::Show_Current_File() {
     // the file commands never act on a file other than the highlighted one.
     if (const int row = Files->Row_Of(file); row >= 0) {
       const QModelIndex entry = Files->index(row);
-      List->selectionModel()->setCurrentIndex(entry,
-                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+      List->selectionModel()->setCurrentIndex(entry, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
       List->scrollTo(entry);
     } else {
       List->clearSelection();

@@ -85,8 +85,8 @@ class Keyboard_Test : public QObject {
     QCOMPARE(W->Choose(Folder->Path()), QString());
     if (!Focus_List()) QSKIP("the window manager gave the window no focus");
     const std::pair<Qt::Key, const char*> moves[] = {
-        {Qt::Key_End, "e.mp3"},      {Qt::Key_Up, "d.mp3"},     {Qt::Key_Home, "a.mp3"},
-        {Qt::Key_Down, "b.mp3"},     {Qt::Key_PageDown, nullptr}, {Qt::Key_PageUp, "a.mp3"},
+        {Qt::Key_End, "e.mp3"},  {Qt::Key_Up, "d.mp3"},       {Qt::Key_Home, "a.mp3"},
+        {Qt::Key_Down, "b.mp3"}, {Qt::Key_PageDown, nullptr}, {Qt::Key_PageUp, "a.mp3"},
     };
     for (const auto& [key, expected] : moves) {
       QCOMPARE(W->Press(key), QString());
@@ -198,7 +198,7 @@ class Keyboard_Test : public QObject {
     if (then == "UpdateTag") {
       QCOMPARE(W->Click("UpdateTag"), QString());
     } else {
-      const Qt::Key key = then == "Return" ? Qt::Key_Return
+      const Qt::Key key = then == "Return"  ? Qt::Key_Return
                           : then == "Enter" ? Qt::Key_Enter
                           : then == "Tab"   ? Qt::Key_Tab
                                             : Qt::Key_Escape;

@@ -19,7 +19,9 @@ using namespace Orvane::Testing;
 
 namespace {
 
-QString Text_Of(const std::filesystem::path& path) { return QFile::decodeName(QByteArray::fromStdString(path.native())); }
+QString Text_Of(const std::filesystem::path& path) {
+  return QFile::decodeName(QByteArray::fromStdString(path.native()));
+}
 
 // Drags local paths onto `target` and drops them there, as a file manager does.
 // Returns whether the target took the drop.
