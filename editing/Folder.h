@@ -56,7 +56,6 @@ class Name_List {
   const_iterator end() const { return {this, size()}; }
 
  private:
-  friend Name_List List_Folder(const std::filesystem::path& folder, std::error_code& error);
   Platform::Folder_Names Names;
 };
 
@@ -65,6 +64,10 @@ class Name_List {
 // but for case in byte order. A folder that cannot be read gives no names and
 // `error`.
 Name_List List_Folder(const std::filesystem::path& folder, std::error_code& error);
+
+// Names listed elsewhere, sorted as List_Folder sorts them. Takes n log n steps
+// and log n stack frames at worst, whatever order the names come in.
+Name_List Sort_Folder_Names(Platform::Folder_Names names);
 
 // The program's MP3 test: the last three characters of the name are exactly "mp3",
 // case-sensitive, with no dot required ("demo_mp3" passes, "SONG.MP3" does not).

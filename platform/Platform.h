@@ -23,7 +23,10 @@ class File {
 
   // Opens an existing regular file, following symbolic links. Never creates a
   // file and never blocks: a FIFO or device is refused with Not_A_Regular_File().
-  // On failure the returned File is closed and `error` says why.
+  // On failure the returned File is closed and `error` says why. The first open
+  // for writing makes the process ignore SIGXFSZ (unless it handles it), so that a
+  // write past the file-size limit fails with std::errc::file_too_large instead of
+  // killing the process.
   static File Open(const std::filesystem::path& path, Access access, std::error_code& error);
 
   File() = default;

@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
+#include <mutex>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +18,23 @@ namespace Orvane::Platform {
 namespace {
 
 std::error_code Last_Error() { return {errno, std::generic_category()}; }
+
+// A write past the file-size limit (RLIMIT_FSIZE, as a quota sets it) raises
+// SIGXFSZ, whose default ends the process between two bytes of a tag. Ignored,
+// the write fails with EFBIG instead, and the tag code undoes what went out. A
+// handler the program installed itself is left alone.
+void Ignore_File_Size_Signal() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    struct sigaction present {};
+    if (::sigaction(SIGXFSZ, nullptr, &present) == 0 && present.sa_handler == SIG_DFL) {
+      struct sigaction ignore {};
+      ignore.sa_handler = SIG_IGN;
+      sigemptyset(&ignore.sa_mask);
+      ::sigaction(SIGXFSZ, &ignore, nullptr);
+    }
+  });
+}
 
 }  // namespace
 
@@ -29,6 +48,7 @@ std::error_code Not_A_Regular_File() { return std::make_error_code(std::errc::no
 
 File File::Open(const std::filesystem::path& path, Access access, std::error_code& error) {
   error.clear();
+  if (access == Access::Read_Write) Ignore_File_Size_Signal();
   // O_NONBLOCK keeps a FIFO without a writer from hanging the open; the fstat below
   // then turns away everything that is not a regular file before a byte moves.
   const int flags = (access == Access::Read ? O_RDONLY : O_RDWR) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
