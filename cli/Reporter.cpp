@@ -7,6 +7,7 @@
 #include <string>
 #include <system_error>
 
+#include "cli/Stop_Signals.h"
 #include "editing/Folder.h"
 #include "platform/Platform.h"
 
@@ -23,6 +24,7 @@ Reporter::Reporter(Change change, bool dry_run)
     : Change_(change), Dry_Run(dry_run), Stdout_Is_Terminal(::isatty(STDOUT_FILENO) == 1) {}
 
 void Reporter::Report(const File_Result& result) {
+  ++Files_Done;
   if (result.Result == Outcome::Skipped) return;
   const std::string old_path = Platform::Path_Bytes(result.Path);
   if (result.Result == Outcome::Failed) {
@@ -62,7 +64,14 @@ File_Observer Reporter::Observer() {
   return [this](const File_Result& result, std::size_t done, std::size_t total) {
     Report(result);
     Progress_.Step(done, total);
+    if (Stop_Signal() != 0) Stop.request_stop();
   };
+}
+
+bool Reporter::Stopping() {
+  if (Stop_Signal() == 0) return false;
+  Stop.request_stop();
+  return true;
 }
 
 int Reporter::Exit_Status() {
@@ -74,7 +83,14 @@ int Reporter::Exit_Status() {
     line += code != 0 ? std::generic_category().message(code) : "write error";
     line += '\n';
     Put(line, stderr);
-    return 1;
+    if (Stop_Signal() == 0) return 1;
+  }
+  if (const int signal = Stop_Signal()) {
+    const std::string line = std::string("orvane-cli: stopped by ") + Signal_Name(signal) + " after " +
+                             std::to_string(Files_Done) + (Files_Done == 1 ? " file" : " files") +
+                             "; the rest were left as they were\n";
+    Put(line, stderr);
+    return 128 + signal;
   }
   return Failures > 0 ? 1 : 0;
 }

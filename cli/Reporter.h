@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <stop_token>
 #include <string_view>
 
 #include "cli/Progress_Line.h"
@@ -29,12 +30,20 @@ class Reporter {
   void Report_Folder(const std::filesystem::path& folder, const Folder_Summary& summary);
   // Writes `text` (a whole line, newline included) to standard output.
   void Out(std::string_view text);
-  // Reports each file of a folder operation as it is done, and the progress.
+  // Reports each file of a folder operation as it is done, and the progress;
+  // after a stop signal it requests the stop that Stop_Token() carries.
   File_Observer Observer();
+  std::stop_token Stop_Token() const { return Stop.get_token(); }
   Progress_Line& Progress() { return Progress_; }
 
+  // Counts a file as done (Report counts those it is given).
+  void File_Done() { ++Files_Done; }
+  // Whether a stop signal has come: the run treats no further file.
+  bool Stopping();
+
   // 0 when every file went through, 1 when any failed (or standard output could
-  // not be written).
+  // not be written). After a stop signal, says on standard error how far the run
+  // got and gives 128 + the signal's number. Output is flushed in every case.
   int Exit_Status();
 
  private:
@@ -42,6 +51,8 @@ class Reporter {
   bool Dry_Run;
   bool Stdout_Is_Terminal;
   std::size_t Failures = 0;
+  std::size_t Files_Done = 0;
+  std::stop_source Stop;
   Progress_Line Progress_;
 };
 

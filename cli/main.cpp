@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/Commands.h"
+#include "cli/Stop_Signals.h"
 #include "tag/Genres.h"
 
 namespace {
@@ -184,6 +185,7 @@ folder PATH: every file of it, whatever its name.
     return Usage(first.starts_with("-") ? "unknown option \"" + first + "\"" : "unknown command \"" + first + "\"");
   }
 
+  Cli::Catch_Stop_Signals();
   if (*list) return Cli::Run_List(folder);
   if (*show) return Cli::Run_Show(To_Paths(paths), json);
   if (*set) {

@@ -9,14 +9,20 @@ namespace Orvane {
 namespace {
 
 // Runs `visit` on each file of the folder that `wanted` accepts, in folder order,
-// from one listing taken before the first file is touched.
+// from one listing taken before the first file is touched, until a stop is
+// requested: that is looked at between files only, so no file is left half done.
 template <typename Wanted, typename Visit>
 Folder_Summary For_Each_File(const std::filesystem::path& folder, Wanted wanted, const File_Observer& observer,
-                             Visit visit) {
+                             const std::stop_token& stop, Visit visit) {
   Folder_Summary summary;
   Name_List names = List_Folder(folder, summary.Folder_Error);
   names.Keep_If(wanted);
+  summary.Total = names.size();
   for (const std::string_view name : names) {
+    if (stop.stop_requested()) {
+      summary.Stopped = true;
+      break;
+    }
     File_Result result = visit(Platform::Join(folder, name));
     ++summary.Visited;
     if (result.Result == Outcome::Changed) ++summary.Changed;
@@ -95,8 +101,9 @@ File_Result File_To_Tag(const std::filesystem::path& file) {
   return result;
 }
 
-Folder_Summary File_To_Tag_Folder(const std::filesystem::path& folder, const File_Observer& observer) {
-  return For_Each_File(folder, Mp3_Name, observer, File_To_Tag);
+Folder_Summary File_To_Tag_Folder(const std::filesystem::path& folder, const File_Observer& observer,
+                                  std::stop_token stop) {
+  return For_Each_File(folder, Mp3_Name, observer, stop, File_To_Tag);
 }
 
 File_Result Tag_To_File(const std::filesystem::path& file, const std::filesystem::path& folder, bool dry_run) {
@@ -118,8 +125,9 @@ File_Result Tag_To_File(const std::filesystem::path& file, const std::filesystem
   return result;
 }
 
-Folder_Summary Tag_To_File_Folder(const std::filesystem::path& folder, bool dry_run, const File_Observer& observer) {
-  return For_Each_File(folder, Any_Name, observer,
+Folder_Summary Tag_To_File_Folder(const std::filesystem::path& folder, bool dry_run, const File_Observer& observer,
+                                  std::stop_token stop) {
+  return For_Each_File(folder, Any_Name, observer, stop,
                        [&](const std::filesystem::path& file) { return Tag_To_File(file, folder, dry_run); });
 }
 
@@ -130,8 +138,8 @@ File_Result Clean_Name(const std::filesystem::path& file, std::string_view patte
 }
 
 Folder_Summary Clean_Names_Folder(const std::filesystem::path& folder, std::string_view pattern, bool dry_run,
-                                  const File_Observer& observer) {
-  return For_Each_File(folder, Any_Name, observer,
+                                  const File_Observer& observer, std::stop_token stop) {
+  return For_Each_File(folder, Any_Name, observer, stop,
                        [&](const std::filesystem::path& file) { return Clean_Name(file, pattern, dry_run); });
 }
 
@@ -151,8 +159,8 @@ File_Result Set_Fields(const std::filesystem::path& file, const Field_Values& va
 }
 
 Folder_Summary Set_Fields_Folder(const std::filesystem::path& folder, const Field_Values& values,
-                                 const File_Observer& observer) {
-  return For_Each_File(folder, Mp3_Name, observer,
+                                 const File_Observer& observer, std::stop_token stop) {
+  return For_Each_File(folder, Mp3_Name, observer, stop,
                        [&](const std::filesystem::path& file) { return Set_Fields(file, values); });
 }
 

@@ -55,6 +55,54 @@ TEST_F(CliHardeningTest, AFileSizeLimitFailsTheFileAndTheBatchGoesOn) {
   EXPECT_EQ(Read_File(Folder / "c.mp3").size(), 228u);
 }
 
+// A signal lands in the middle of a batch: the program holds its output back
+// until the test reads it, so the signal comes while hundreds of files are still
+// to go. The run finishes the file at hand, reports every file it changed, ends
+// with a whole line and says how far it got.
+class CliSignalTest : public CliHardeningTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CliSignalTest, StopsBetweenFilesAndReportsEveryChange) {
+  constexpr int Count = 1000;
+  const std::string audio = Audio(300);
+  std::vector<std::string> names;
+  for (int i = 0; i < Count; ++i) {
+    names.push_back("song " + std::to_string(1000 + i) + ".mp3");
+    Write_File(Folder / names.back(), audio);
+  }
+  Cli_Process process({"set", "--title", "New", "."}, Folder.Path());
+  process.Read_Out_Until("tagged: ");
+  ASSERT_EQ(::kill(process.Id(), GetParam()), 0);
+  const Cli_Exit run = process.Finish();
+
+  EXPECT_EQ(run.Signal, 0) << "killed by the signal";
+  EXPECT_EQ(run.Status, 128 + GetParam());
+  ASSERT_TRUE(run.Out.ends_with("\n")) << "the last line is whole";
+  const std::vector<std::string> lines = Lines(run.Out);
+  EXPECT_GT(lines.size(), 0u);
+  EXPECT_LT(lines.size(), static_cast<std::size_t>(Count)) << "the signal came mid-batch";
+  const std::string tagged = audio + Tag_Bytes_Of("New", "").substr(0, 33) + std::string(95, '\0');
+  std::size_t changed = 0;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string content = Read_File(Folder / names[i]);
+    if (content == tagged) {
+      ++changed;
+      // The folder goes in name order: what changed is the first so many.
+      EXPECT_LT(i, lines.size()) << names[i];
+      if (i < lines.size()) {
+        EXPECT_EQ(lines[i], "tagged: ./" + names[i]);
+      }
+    } else {
+      EXPECT_EQ(content, audio) << names[i] << " is neither as it was nor fully tagged";
+    }
+  }
+  EXPECT_EQ(changed, lines.size()) << "every change is reported";
+  EXPECT_EQ(run.Err, "orvane-cli: stopped by " + std::string(::sigabbrev_np(GetParam())).insert(0, "SIG") + " after " +
+                         std::to_string(changed) + " files; the rest were left as they were\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, CliSignalTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const auto& info) { return std::string(::sigabbrev_np(info.param)); });
+
 // tmpfs lists the newest file first, as vfat and exFAT list the oldest: a folder
 // there lists in whatever order its files were made, here one crafted against
 // the sort. The program gets a small stack, which a sort that recursed once per

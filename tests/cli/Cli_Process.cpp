@@ -53,6 +53,7 @@ Cli_Process::Cli_Process(const std::vector<std::string>& arguments, const std::f
   int err_write = -1;
   const bool made = (out == Stream::Pipe ? Make_Pipe(Out_Read, out_write) : Make_Terminal(Out_Read, out_write)) &&
                     (err == Stream::Pipe ? Make_Pipe(Err_Read, err_write) : Make_Terminal(Err_Read, err_write));
+  if (made && out == Stream::Pipe) ::fcntl(Out_Read, F_SETPIPE_SZ, 4096);
   if (!made) {
     if (out == Stream::Pipe && err == Stream::Pipe) throw std::runtime_error("pipe failed");
     Close(out_write);
@@ -104,8 +105,6 @@ Cli_Process::~Cli_Process() {
   }
   for (int* handle : {&Out_Read, &Err_Read, &Out_Keep, &Err_Keep}) Close(*handle);
 }
-
-void Cli_Process::Shrink_Output_Pipe() { ::fcntl(Out_Read, F_SETPIPE_SZ, 4096); }
 
 bool Cli_Process::Read_Some(int& handle, std::string& target) {
   std::array<char, 4096> buffer;

@@ -1,6 +1,9 @@
 #pragma once
 // orvane-cli started as a process that the test can reach while it runs: send it
-// a signal, hold its output back, give it terminals instead of pipes.
+// a signal, hold its output back, give it terminals instead of pipes. A standard
+// output pipe is as small as the system allows (a page), so that the program
+// blocks in a write once a few lines wait unread: a test that reads nothing for a
+// while knows the program is still in the middle of its job.
 
 #include <sys/types.h>
 
@@ -34,9 +37,6 @@ class Cli_Process {
   bool Started() const { return Pid > 0; }
   pid_t Id() const { return Pid; }
 
-  // Makes the standard output pipe as small as the system allows, so that the
-  // program blocks in a write once a few lines are waiting unread.
-  void Shrink_Output_Pipe();
   // Reads standard output until it holds `text` (or the program closed it).
   void Read_Out_Until(const std::string& text);
   const std::string& Out_So_Far() const { return Result.Out; }

@@ -264,6 +264,47 @@ TEST_F(BatchTest, SetFieldsWithNothingGivenStillWritesATag) {
   EXPECT_EQ(Read_File(Folder / "untagged.mp3"), Audio(100) + "TAG" + std::string(125, '\0'));
 }
 
+// A stop requested while a file is being done (as a cancel button or a signal
+// would) ends the operation before the next file; every operation obeys it.
+TEST_F(BatchTest, AStopEndsTheOperationBeforeTheNextFile) {
+  using Operation = std::function<Folder_Summary(const File_Observer&, std::stop_token)>;
+  const std::vector<std::pair<const char*, Operation>> operations = {
+      {"file to tag", [&](auto& observer, auto stop) { return File_To_Tag_Folder(Folder.Path(), observer, stop); }},
+      {"tag to file",
+       [&](auto& observer, auto stop) { return Tag_To_File_Folder(Folder.Path(), false, observer, stop); }},
+      {"clean up",
+       [&](auto& observer, auto stop) { return Clean_Names_Folder(Folder.Path(), "x", false, observer, stop); }},
+      {"set fields", [&](auto& observer, auto stop) { return Set_Fields_Folder(Folder.Path(), {}, observer, stop); }},
+  };
+  for (const auto& [name, operation] : operations) {
+    SCOPED_TRACE(name);
+    std::filesystem::remove_all(Folder.Path());
+    std::filesystem::create_directory(Folder.Path());
+    for (const char* file : {"a - 1x.mp3", "b - 2x.mp3", "c - 3x.mp3", "d - 4x.mp3", "e - 5x.mp3"}) {
+      Write_File(Folder / file, Audio(200) + Tag_Bytes_Of("T", "A"));
+    }
+    const auto before = Names_In(Folder.Path());
+    std::stop_source stop;
+    std::size_t seen = 0;
+    const Folder_Summary summary = operation(
+        [&](const File_Result&, std::size_t done, std::size_t) {
+          seen = done;
+          if (done == 2) stop.request_stop();
+        },
+        stop.get_token());
+    EXPECT_TRUE(summary.Stopped);
+    EXPECT_EQ(summary.Visited, 2u);
+    EXPECT_EQ(summary.Total, 5u);
+    EXPECT_EQ(seen, 2u);
+    for (const char* untouched : {"c - 3x.mp3", "d - 4x.mp3", "e - 5x.mp3"}) {
+      EXPECT_EQ(Read_File(Folder / untouched), Audio(200) + Tag_Bytes_Of("T", "A")) << untouched;
+    }
+  }
+  const Folder_Summary whole = Set_Fields_Folder(Folder.Path(), {});
+  EXPECT_FALSE(whole.Stopped);
+  EXPECT_EQ(whole.Visited, whole.Total);
+}
+
 TEST_F(BatchTest, MissingFolderVisitsNothing) {
   const Folder_Summary summary = Set_Fields_Folder(Folder / "gone", {});
   EXPECT_EQ(summary.Visited, 0u);
