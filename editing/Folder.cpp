@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/Platform.h"
+#include "tag/Tag_File.h"
 
 namespace Orvane {
 
@@ -223,6 +224,7 @@ std::string Reason(const std::error_code& error) {
       {std::errc::illegal_byte_sequence, "the file system refuses the name"},
   };
   if (error == Platform::Not_A_Regular_File()) return "it is not a regular file";
+  if (error == Changed_While_Writing()) return "the file changed while being written";
   for (const Known& entry : known) {
     if (error == entry.Condition) return entry.Text;
   }

@@ -48,6 +48,14 @@ class File {
   // (the bytes that did go out stay: the caller decides whether to cut them off).
   std::error_code Write_At(std::uint64_t offset, std::span<const char> data);
 
+  // Writes all of data at the file's end as it is at that moment (O_APPEND), so
+  // that bytes another program appended meanwhile are never written over. `end`
+  // receives the offset just past the last byte written, also after a failure.
+  std::error_code Append(std::span<const char> data, std::uint64_t& end);
+
+  // The file's length now, which another program may have changed since the open.
+  std::error_code Current_Size(std::uint64_t& size) const;
+
   // Cuts the file back to `length` bytes.
   std::error_code Truncate(std::uint64_t length);
 

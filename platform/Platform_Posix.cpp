@@ -117,6 +117,39 @@ std::error_code File::Write_At(std::uint64_t offset, std::span<const char> data)
   return {};
 }
 
+std::error_code File::Append(std::span<const char> data, std::uint64_t& end) {
+  const int flags = ::fcntl(Handle, F_GETFL);
+  if (flags < 0 || ::fcntl(Handle, F_SETFL, flags | O_APPEND) != 0) return Last_Error();
+  std::error_code error;
+  std::size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t put = ::write(Handle, data.data() + done, data.size() - done);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      error = Last_Error();
+      break;
+    }
+    if (put == 0) {
+      error = std::make_error_code(std::errc::io_error);
+      break;
+    }
+    done += static_cast<std::size_t>(put);
+  }
+  // With O_APPEND each write leaves the position just past its own bytes.
+  const off_t position = ::lseek(Handle, 0, SEEK_CUR);
+  if (position < 0 && !error) error = Last_Error();
+  end = position < 0 ? 0 : static_cast<std::uint64_t>(position);
+  ::fcntl(Handle, F_SETFL, flags);
+  return error;
+}
+
+std::error_code File::Current_Size(std::uint64_t& size) const {
+  struct stat info {};
+  if (::fstat(Handle, &info) != 0) return Last_Error();
+  size = static_cast<std::uint64_t>(info.st_size);
+  return {};
+}
+
 std::error_code File::Truncate(std::uint64_t length) {
   while (::ftruncate(Handle, static_cast<off_t>(length)) != 0) {
     if (errno != EINTR) return Last_Error();
