@@ -202,7 +202,40 @@ std::string Display_Name(std::string_view native) {
 
 std::string Display_Path(const std::filesystem::path& path) { return Display_Name(Platform::Path_Bytes(path)); }
 
+namespace {
+
+class Name_Error_Category : public std::error_category {
+ public:
+  const char* name() const noexcept override { return "orvane.name"; }
+  std::string message(int code) const override { return Reason({code, *this}); }
+  std::error_condition default_error_condition(int code) const noexcept override {
+    switch (static_cast<Name_Error>(code)) {
+      case Name_Error::New_Name_Too_Long: return std::errc::filename_too_long;
+      case Name_Error::Empty_File_In_The_Way: return std::errc::file_exists;
+      case Name_Error::Control_Character: return std::errc::invalid_argument;
+    }
+    return {code, *this};
+  }
+};
+
+const Name_Error_Category& Name_Errors() {
+  static const Name_Error_Category category;
+  return category;
+}
+
+}  // namespace
+
+std::error_code Make_Error(Name_Error error) { return {static_cast<int>(error), Name_Errors()}; }
+
 std::string Reason(const std::error_code& error) {
+  if (error.category() == Name_Errors()) {
+    switch (static_cast<Name_Error>(error.value())) {
+      case Name_Error::New_Name_Too_Long: return "the new name is too long";
+      case Name_Error::Empty_File_In_The_Way:
+        return "a file with the new name already exists, an empty one, likely left over from an interrupted rename";
+      case Name_Error::Control_Character: return "the name from its tag would hold a control character";
+    }
+  }
   // Compared as portable conditions, so that a system's own error codes match too.
   struct Known {
     std::errc Condition;
@@ -219,7 +252,7 @@ std::string Reason(const std::error_code& error) {
       {std::errc::is_a_directory, "it is a folder"},
       {std::errc::text_file_busy, "it is in use"},
       {std::errc::device_or_resource_busy, "it is in use"},
-      {std::errc::filename_too_long, "the new name is too long"},
+      {std::errc::filename_too_long, "the path is too long"},
       {std::errc::invalid_argument, "the file system refuses the name"},
       {std::errc::illegal_byte_sequence, "the file system refuses the name"},
   };

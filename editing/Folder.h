@@ -82,6 +82,15 @@ std::size_t Utf8_Sequence_Length(std::string_view text, std::size_t pos);
 std::string Display_Name(std::string_view native);
 std::string Display_Path(const std::filesystem::path& path);
 
+// Failures that the program tells apart beyond the system's own error codes, for
+// their messages. Each also compares equal to its nearest std::errc condition.
+enum class Name_Error {
+  New_Name_Too_Long = 1,  // a rename's new name (errc::filename_too_long)
+  Empty_File_In_The_Way,  // the new name is an empty file, likely left by an interrupted rename (errc::file_exists)
+  Control_Character,      // a name made from a tag would hold a control character (errc::invalid_argument)
+};
+std::error_code Make_Error(Name_Error error);
+
 // A short description of why a file operation failed, for messages.
 std::string Reason(const std::error_code& error);
 

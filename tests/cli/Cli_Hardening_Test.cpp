@@ -55,6 +55,27 @@ TEST_F(CliHardeningTest, AFileSizeLimitFailsTheFileAndTheBatchGoesOn) {
   EXPECT_EQ(Read_File(Folder / "c.mp3").size(), 228u);
 }
 
+// Nothing is renamed by show or set: a path the system cannot take is the path's fault.
+TEST_F(CliHardeningTest, APathOverTheLimitIsTooLongNotItsNewName) {
+  const std::string path = std::string(300, 'a') + ".mp3";
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{"show", path},
+                                                   std::vector<std::string>{"set", "--title", "T", path}}) {
+    const Cli_Run run = Run_Cli(arguments, Folder.Path());
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err, "orvane-cli: " + path + ": the path is too long\n");
+  }
+}
+
+TEST_F(CliHardeningTest, AnEmptyFileInTheWayOfARenameIsNamed) {
+  Write_File(Folder / "song.mp3", Audio(100) + Tag_Bytes_Of("Title", "Artist"));
+  Write_File(Folder / "Artist - Title.mp3", "");
+  const Cli_Run run = Run_Cli({"tag-to-file", "song.mp3"}, Folder.Path());
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Err,
+            "orvane-cli: song.mp3: not renamed to Artist - Title.mp3: a file with the new name already exists, an "
+            "empty one, likely left over from an interrupted rename\n");
+}
+
 // A signal lands in the middle of a batch: the program holds its output back
 // until the test reads it, so the signal comes while hundreds of files are still
 // to go. The run finishes the file at hand, reports every file it changed, ends
