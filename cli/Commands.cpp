@@ -84,7 +84,7 @@ class Tag_Printer {
       Block += Json_Object(path, read);
     } else {
       if (!First) Block = "\n";
-      Append_Plain_Block(Block, path, read);
+      Append_Plain_Block(Block, Reporter_.Out_Path(path), read);
     }
     First = false;
     Reporter_.Out(Block);
@@ -104,14 +104,15 @@ class Tag_Printer {
 
 }  // namespace
 
-int Run_List(const std::filesystem::path& folder) {
+int Run_List(const std::filesystem::path& folder, bool nul_ends) {
   Reporter reporter(Change::Tag);
+  if (nul_ends) reporter.End_Lines_With_Nul();
   std::error_code error;
   std::string line;
   for (const std::string_view name : Mp3_Names(folder, error)) {
     if (reporter.Stopping()) break;
-    line = Platform::Path_Bytes(Platform::Join(folder, name));
-    line += '\n';
+    line = reporter.Out_Path(Platform::Join(folder, name));
+    line += reporter.Line_End();
     reporter.Out(line);
     reporter.File_Done();
   }
@@ -145,8 +146,9 @@ int Run_Show(const Paths& paths, bool json) {
   return reporter.Exit_Status();
 }
 
-int Run_Set(const Paths& paths, const Field_Values& values) {
+int Run_Set(const Paths& paths, const Field_Values& values, bool nul_ends) {
   Reporter reporter(Change::Tag);
+  if (nul_ends) reporter.End_Lines_With_Nul();
   return For_Each_Path(
       paths, reporter, [&](const std::filesystem::path& file) { return Set_Fields(file, values); },
       [&](const std::filesystem::path& folder, const File_Observer& observer, std::stop_token stop) {
@@ -154,8 +156,9 @@ int Run_Set(const Paths& paths, const Field_Values& values) {
       });
 }
 
-int Run_File_To_Tag(const Paths& paths) {
+int Run_File_To_Tag(const Paths& paths, bool nul_ends) {
   Reporter reporter(Change::Tag);
+  if (nul_ends) reporter.End_Lines_With_Nul();
   return For_Each_Path(
       paths, reporter, [](const std::filesystem::path& file) { return File_To_Tag(file); },
       [](const std::filesystem::path& folder, const File_Observer& observer, std::stop_token stop) {
@@ -163,8 +166,9 @@ int Run_File_To_Tag(const Paths& paths) {
       });
 }
 
-int Run_Tag_To_File(const Paths& paths, bool dry_run) {
+int Run_Tag_To_File(const Paths& paths, bool dry_run, bool nul_ends) {
   Reporter reporter(Change::Rename, dry_run);
+  if (nul_ends) reporter.End_Lines_With_Nul();
   return For_Each_Path(
       paths, reporter,
       // A single file is renamed within its own folder.
@@ -174,8 +178,9 @@ int Run_Tag_To_File(const Paths& paths, bool dry_run) {
       });
 }
 
-int Run_Clean_Names(const Paths& paths, std::string_view pattern, bool dry_run) {
+int Run_Clean_Names(const Paths& paths, std::string_view pattern, bool dry_run, bool nul_ends) {
   Reporter reporter(Change::Rename, dry_run);
+  if (nul_ends) reporter.End_Lines_With_Nul();
   return For_Each_Path(
       paths, reporter, [&](const std::filesystem::path& file) { return Clean_Name(file, pattern, dry_run); },
       [&](const std::filesystem::path& folder, const File_Observer& observer, std::stop_token stop) {

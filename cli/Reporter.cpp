@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "cli/Stop_Signals.h"
+#include "cli/Terminal_Text.h"
 #include "editing/Folder.h"
 #include "platform/Platform.h"
 
@@ -21,21 +22,34 @@ void Put(std::string_view text, std::FILE* stream) { std::fwrite(text.data(), 1,
 }  // namespace
 
 Reporter::Reporter(Change change, bool dry_run)
-    : Change_(change), Dry_Run(dry_run), Stdout_Is_Terminal(::isatty(STDOUT_FILENO) == 1) {}
+    : Change_(change),
+      Dry_Run(dry_run),
+      Stdout_Is_Terminal(::isatty(STDOUT_FILENO) == 1),
+      Stderr_Is_Terminal(::isatty(STDERR_FILENO) == 1) {}
+
+std::string Reporter::Out_Path(const std::filesystem::path& path) const {
+  return Stdout_Is_Terminal ? Escape_Controls(Platform::Path_Bytes(path)) : Platform::Path_Bytes(path);
+}
+
+std::string Reporter::Err_Path(const std::filesystem::path& path) const {
+  return Stderr_Is_Terminal ? Escape_Controls(Platform::Path_Bytes(path)) : Platform::Path_Bytes(path);
+}
 
 void Reporter::Report(const File_Result& result) {
   ++Files_Done;
   if (result.Result == Outcome::Skipped) return;
-  const std::string old_path = Platform::Path_Bytes(result.Path);
   if (result.Result == Outcome::Failed) {
     std::string reason = Reason(result.Error);
     if (Change_ == Change::Rename && !result.New_Path.empty()) {
-      reason = (Dry_Run ? "would not be renamed to " : "not renamed to ") + Platform::Path_Bytes(result.New_Path) + ": " + reason;
+      reason = (Dry_Run ? "would not be renamed to " : "not renamed to ") + Err_Path(result.New_Path) + ": " + reason;
     }
     return Failure(result.Path, reason);
   }
-  if (Change_ == Change::Tag) return Out("tagged: " + old_path + "\n");
-  Out((Dry_Run ? "would rename: " : "renamed: ") + old_path + " -> " + Platform::Path_Bytes(result.New_Path) + "\n");
+  std::string line = Change_ == Change::Tag ? "tagged: " : Dry_Run ? "would rename: " : "renamed: ";
+  line += Out_Path(result.Path);
+  if (Change_ == Change::Rename) line += " -> " + Out_Path(result.New_Path);
+  line += Line_End_;
+  Out(line);
 }
 
 void Reporter::Failure(const std::filesystem::path& path, std::string_view reason) {
@@ -44,7 +58,7 @@ void Reporter::Failure(const std::filesystem::path& path, std::string_view reaso
   // Standard output first, so that a terminal shows both streams in the order
   // the files went through.
   std::fflush(stdout);
-  std::string line = "orvane-cli: " + Platform::Path_Bytes(path) + ": ";
+  std::string line = "orvane-cli: " + Err_Path(path) + ": ";
   line += reason;
   line += '\n';
   Put(line, stderr);

@@ -76,6 +76,85 @@ TEST_F(CliHardeningTest, AnEmptyFileInTheWayOfARenameIsNamed) {
             "empty one, likely left over from an interrupted rename\n");
 }
 
+// Names and tags that hold terminal commands: an escape sequence that retitles
+// the window and one that clears the screen, a carriage return, a backspace, a
+// raw 0x9B (CSI to many terminals), and in the tag the C1 character that the
+// Windows-1252 hole 0x81 maps to.
+class CliTerminalTest : public CliHardeningTest {
+ protected:
+  void SetUp() override {
+    Write_File(Folder / Hostile, Audio(100) + Tag_Bytes_Of("\x1B[2JTitle\x81", "Back\bspace"));
+    Write_File(Folder / "a_b.mp3", Audio(100));
+  }
+
+  // Runs with standard output and error each on a terminal or a pipe.
+  Cli_Exit Run(const std::vector<std::string>& arguments, Stream out, Stream err = Stream::Pipe) {
+    Cli_Process process(arguments, Folder.Path(), out, err);
+    if (!process.Started()) return {};
+    return process.Finish();
+  }
+
+  const std::string Hostile = "\x1B]0;owned\x07\r\x9B" "2J.mp3";
+  const std::string Hostile_Escaped = "\\033]0;owned\\a\\r\\x9B2J.mp3";
+};
+
+TEST_F(CliTerminalTest, ATerminalGetsControlCharactersEscaped) {
+  const Cli_Exit list = Run({"list", "."}, Stream::Terminal);
+  if (list.Status == -1 && list.Signal == 0) GTEST_SKIP() << "no pseudo-terminal can be made here";
+  EXPECT_EQ(list.Status, 0);
+  EXPECT_EQ(list.Out, "./" + Hostile_Escaped + "\n./a_b.mp3\n");
+
+  const Cli_Exit show = Run({"show", Hostile}, Stream::Terminal);
+  EXPECT_EQ(show.Out.substr(0, show.Out.find("  Album")),
+            Hostile_Escaped + "\n  Title:   \\033[2JTitle\\u0081\n  Artist:  Back\\bspace\n");
+
+  const Cli_Exit missing = Run({"show", "gone\r\x1B[2J.mp3"}, Stream::Pipe, Stream::Terminal);
+  EXPECT_EQ(missing.Err, "orvane-cli: gone\\r\\033[2J.mp3: no such file or folder\n");
+
+  Write_File(Folder / "x_\x1B[2J.mp3", "");
+  const Cli_Exit rename = Run({"remove-underscores", "--dry-run", "x_\x1B[2J.mp3"}, Stream::Terminal);
+  EXPECT_EQ(rename.Out, "would rename: x_\\033[2J.mp3 -> x \\033[2J.mp3\n");
+
+  // JSON escapes by its own rules, the same everywhere.
+  EXPECT_EQ(Run({"show", "--json", "."}, Stream::Terminal).Out, Run({"show", "--json", "."}, Stream::Pipe).Out);
+}
+
+TEST_F(CliTerminalTest, APipeGetsTheNamesOwnBytesAndShowEscapesTagTexts) {
+  EXPECT_EQ(Run({"list", "."}, Stream::Pipe).Out, "./" + Hostile + "\n./a_b.mp3\n");
+  const Cli_Exit show = Run({"show", Hostile}, Stream::Pipe);
+  EXPECT_EQ(show.Out.substr(0, show.Out.find("  Album")),
+            Hostile + "\n  Title:   \\033[2JTitle\\u0081\n  Artist:  Back\\bspace\n");
+  EXPECT_EQ(Run({"show", "gone\r.mp3"}, Stream::Pipe).Err, "orvane-cli: gone\r.mp3: no such file or folder\n");
+}
+
+// One path a line cannot hold a name with a newline; -0 can.
+TEST_F(CliHardeningTest, NulEndedLinesHoldNamesWithNewlines) {
+  const std::vector<std::string> names = {"a.mp3", "b\nc.mp3", "d\n.mp3", "e.mp3", "f.mp3", "g.mp3"};
+  for (const std::string& name : names) Write_File(Folder / name, Audio(100));
+  std::string expected;
+  for (const std::string& name : names) expected += "./" + name + '\0';
+  for (const char* flag : {"-0", "--null"}) {
+    const Cli_Run list = Run_Cli({"list", flag, "."}, Folder.Path());
+    EXPECT_EQ(list.Status, 0);
+    EXPECT_EQ(list.Out, expected);
+  }
+  const Cli_Run set = Run_Cli({"set", "-0", "b\nc.mp3", "d\n.mp3"}, Folder.Path());
+  EXPECT_EQ(set.Out, std::string("tagged: b\nc.mp3") + '\0' + "tagged: d\n.mp3" + '\0');
+  Write_File(Folder / "x_y.mp3", "");
+  const Cli_Run rename = Run_Cli({"remove-underscores", "--null", "x_y.mp3"}, Folder.Path());
+  EXPECT_EQ(rename.Out, std::string("renamed: x_y.mp3 -> x y.mp3") + '\0');
+}
+
+// tag-to-file would make such names itself from a tag's artist.
+TEST_F(CliHardeningTest, TagToFileMakesNoNameWithANewline) {
+  Write_File(Folder / "song.mp3", Audio(100) + Tag_Bytes_Of("Title", "New\nLine"));
+  const Cli_Run run = Run_Cli({"tag-to-file", "."}, Folder.Path());
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Out, "");
+  EXPECT_EQ(run.Err, "orvane-cli: ./song.mp3: the name from its tag would hold a control character\n");
+  EXPECT_TRUE(std::filesystem::exists(Folder / "song.mp3"));
+}
+
 // A signal lands in the middle of a batch: the program holds its output back
 // until the test reads it, so the signal comes while hundreds of files are still
 // to go. The run finishes the file at hand, reports every file it changed, ends
