@@ -235,6 +235,7 @@ std::string Reason(const std::error_code& error) {
         return "a file with the new name already exists, an empty one, likely left over from an interrupted rename";
       case Name_Error::Control_Character: return "the name from its tag would hold a control character";
     }
+    return "the name was refused";  // no such code is made; and message() must not come back here
   }
   // Compared as portable conditions, so that a system's own error codes match too.
   struct Known {
