@@ -3,6 +3,11 @@
 // fresh corpus in a temporary folder; each figure is the median of the runs.
 //
 //   orvane-bench [--files N] [--list-files M] [--runs R] [--only OPERATION] [--cli PATH]
+//                [--sort-names K]
+//
+// It also times the listing's sort alone on K names (40,000 unless told) in an
+// order crafted against its pivots, against the same names and ordinary names
+// in random order: the worst case must stay near the ordinary one.
 //
 // With --cli, it also times orvane-cli as a whole process on each of set, show,
 // file-to-tag and tag-to-file against the floor run as a process of its own
@@ -28,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Crafted_Names.h"
 #include "editing/Batch.h"
 #include "editing/Editor.h"
 #include "editing/Folder.h"
@@ -286,6 +292,57 @@ void Measure_Cli(const std::string& cli, const std::string& self, std::size_t fi
   }
 }
 
+// --- The listing's sort, worst case against ordinary. ---
+
+Orvane::Platform::Folder_Names Folder_Names_Of(const std::vector<std::string>& names) {
+  Orvane::Platform::Folder_Names folder;
+  for (const std::string& name : names) {
+    folder.Spans.push_back({folder.Bytes.size(), name.size()});
+    folder.Bytes += name;
+  }
+  return folder;
+}
+
+double Sort_Seconds(const std::vector<std::string>& names, int runs) {
+  std::vector<double> seconds;
+  for (int run = 0; run < runs; ++run) {
+    Orvane::Platform::Folder_Names folder = Folder_Names_Of(names);
+    const auto start = Clock::now();
+    const Orvane::Name_List sorted = Orvane::Sort_Folder_Names(std::move(folder));
+    const std::chrono::duration<double> elapsed = Clock::now() - start;
+    if (sorted.size() != names.size()) std::abort();
+    seconds.push_back(elapsed.count());
+  }
+  return Median(seconds);
+}
+
+void Measure_Sort(std::size_t count, int runs) {
+  const auto made = Clock::now();
+  const std::vector<std::string> crafted = Orvane::Testing::Crafted_Names(count);
+  const std::chrono::duration<double> making = Clock::now() - made;
+  std::mt19937 random(42);
+  std::vector<std::string> shuffled = crafted;
+  std::shuffle(shuffled.begin(), shuffled.end(), random);
+  std::vector<std::string> ordinary;
+  for (std::size_t i = 0; i < count; ++i) {
+    ordinary.push_back("Artist " + std::to_string(i % 97) + " - Album " + std::to_string(i % 13) + " - " +
+                       std::to_string(i) + " Title.mp3");
+  }
+  std::shuffle(ordinary.begin(), ordinary.end(), random);
+  std::printf("\nthe listing's sort alone, median of %d runs (crafting %zu names took %.1f s)\n", runs, count,
+              making.count());
+  std::printf("%-34s %8s %12s %12s\n", "names", "count", "ms", "names/s");
+  const std::pair<const char*, const std::vector<std::string>*> cases[] = {
+      {"crafted against the pivots", &crafted},
+      {"the same names, random order", &shuffled},
+      {"ordinary names, random order", &ordinary},
+  };
+  for (const auto& [label, names] : cases) {
+    const double seconds = Sort_Seconds(*names, runs);
+    std::printf("%-34s %8zu %12.2f %12.0f\n", label, count, seconds * 1000, static_cast<double>(count) / seconds);
+  }
+}
+
 std::size_t Number_After(int argc, char** argv, const char* flag, std::size_t fallback) {
   for (int i = 1; i + 1 < argc; ++i) {
     if (std::strcmp(argv[i], flag) == 0) return std::strtoul(argv[i + 1], nullptr, 10);
@@ -330,6 +387,9 @@ int main(int argc, char** argv) {
     if (only == nullptr || std::strcmp(only, job.Name) == 0) Measure(job, files, runs);
   }
   if (only == nullptr || std::strcmp(only, jobs[0].Name) == 0) Measure(jobs[0], list_files, runs);
+  if (only == nullptr || std::strcmp(only, "sort") == 0) {
+    Measure_Sort(Number_After(argc, argv, "--sort-names", 40000), runs);
+  }
 
   struct rusage usage {};
   ::getrusage(RUSAGE_SELF, &usage);

@@ -1,5 +1,6 @@
 #include "cli/Commands.h"
 
+#include <stop_token>
 #include <system_error>
 
 #include "cli/Json_Output.h"
@@ -50,10 +51,13 @@ template <typename On_File, typename On_Folder>
 int For_Each_Path(const Paths& paths, Reporter& reporter, On_File on_file, On_Folder on_folder) {
   std::size_t done = 0;
   for (const std::filesystem::path& path : paths) {
+    if (reporter.Stopping()) break;
     switch (Kind_Of(path, reporter)) {
       case Path_Kind::Missing: break;
       case Path_Kind::File: reporter.Report(on_file(path)); break;
-      case Path_Kind::Folder: reporter.Report_Folder(path, on_folder(path, reporter.Observer())); break;
+      case Path_Kind::Folder:
+        reporter.Report_Folder(path, on_folder(path, reporter.Observer(), reporter.Stop_Token()));
+        break;
     }
     reporter.Progress().Step(++done, paths.size());
   }
@@ -70,17 +74,21 @@ class Tag_Printer {
 
   void Print(const std::filesystem::path& path) {
     const Tag_Read read = Read_Tag_From(path);
-    if (read.Error) return Reporter_.Failure(path, Reason(read.Error));
+    if (read.Error) {
+      Reporter_.File_Done();
+      return Reporter_.Failure(path, Reason(read.Error));
+    }
     Block.clear();
     if (Json) {
       Block = First ? "\n" : ",\n";
       Block += Json_Object(path, read);
     } else {
       if (!First) Block = "\n";
-      Append_Plain_Block(Block, path, read);
+      Append_Plain_Block(Block, Reporter_.Out_Path(path), read);
     }
     First = false;
     Reporter_.Out(Block);
+    Reporter_.File_Done();
   }
 
   void Finish() {
@@ -96,14 +104,17 @@ class Tag_Printer {
 
 }  // namespace
 
-int Run_List(const std::filesystem::path& folder) {
+int Run_List(const std::filesystem::path& folder, bool nul_ends) {
   Reporter reporter(Change::Tag);
+  if (nul_ends) reporter.End_Lines_With_Nul();
   std::error_code error;
   std::string line;
   for (const std::string_view name : Mp3_Names(folder, error)) {
-    line = Platform::Path_Bytes(Platform::Join(folder, name));
-    line += '\n';
+    if (reporter.Stopping()) break;
+    line = reporter.Out_Path(Platform::Join(folder, name));
+    line += reporter.Line_End();
     reporter.Out(line);
+    reporter.File_Done();
   }
   if (error) Folder_Failure(reporter, folder, error);
   return reporter.Exit_Status();
@@ -114,6 +125,7 @@ int Run_Show(const Paths& paths, bool json) {
   Tag_Printer printer(reporter, json);
   std::size_t done = 0;
   for (const std::filesystem::path& path : paths) {
+    if (reporter.Stopping()) break;
     switch (Kind_Of(path, reporter)) {
       case Path_Kind::Missing: break;
       case Path_Kind::File: printer.Print(path); break;
@@ -121,7 +133,7 @@ int Run_Show(const Paths& paths, bool json) {
         std::error_code error;
         const Name_List names = Mp3_Names(path, error);
         if (error) Folder_Failure(reporter, path, error);
-        for (std::size_t i = 0; i < names.size(); ++i) {
+        for (std::size_t i = 0; i < names.size() && !reporter.Stopping(); ++i) {
           printer.Print(path / names[i]);
           reporter.Progress().Step(i + 1, names.size());
         }
@@ -134,41 +146,45 @@ int Run_Show(const Paths& paths, bool json) {
   return reporter.Exit_Status();
 }
 
-int Run_Set(const Paths& paths, const Field_Values& values) {
+int Run_Set(const Paths& paths, const Field_Values& values, bool nul_ends) {
   Reporter reporter(Change::Tag);
+  if (nul_ends) reporter.End_Lines_With_Nul();
   return For_Each_Path(
       paths, reporter, [&](const std::filesystem::path& file) { return Set_Fields(file, values); },
-      [&](const std::filesystem::path& folder, const File_Observer& observer) {
-        return Set_Fields_Folder(folder, values, observer);
+      [&](const std::filesystem::path& folder, const File_Observer& observer, std::stop_token stop) {
+        return Set_Fields_Folder(folder, values, observer, stop);
       });
 }
 
-int Run_File_To_Tag(const Paths& paths) {
+int Run_File_To_Tag(const Paths& paths, bool nul_ends) {
   Reporter reporter(Change::Tag);
+  if (nul_ends) reporter.End_Lines_With_Nul();
   return For_Each_Path(
       paths, reporter, [](const std::filesystem::path& file) { return File_To_Tag(file); },
-      [](const std::filesystem::path& folder, const File_Observer& observer) {
-        return File_To_Tag_Folder(folder, observer);
+      [](const std::filesystem::path& folder, const File_Observer& observer, std::stop_token stop) {
+        return File_To_Tag_Folder(folder, observer, stop);
       });
 }
 
-int Run_Tag_To_File(const Paths& paths, bool dry_run) {
+int Run_Tag_To_File(const Paths& paths, bool dry_run, bool nul_ends) {
   Reporter reporter(Change::Rename, dry_run);
+  if (nul_ends) reporter.End_Lines_With_Nul();
   return For_Each_Path(
       paths, reporter,
       // A single file is renamed within its own folder.
       [&](const std::filesystem::path& file) { return Tag_To_File(file, file.parent_path(), dry_run); },
-      [&](const std::filesystem::path& folder, const File_Observer& observer) {
-        return Tag_To_File_Folder(folder, dry_run, observer);
+      [&](const std::filesystem::path& folder, const File_Observer& observer, std::stop_token stop) {
+        return Tag_To_File_Folder(folder, dry_run, observer, stop);
       });
 }
 
-int Run_Clean_Names(const Paths& paths, std::string_view pattern, bool dry_run) {
+int Run_Clean_Names(const Paths& paths, std::string_view pattern, bool dry_run, bool nul_ends) {
   Reporter reporter(Change::Rename, dry_run);
+  if (nul_ends) reporter.End_Lines_With_Nul();
   return For_Each_Path(
       paths, reporter, [&](const std::filesystem::path& file) { return Clean_Name(file, pattern, dry_run); },
-      [&](const std::filesystem::path& folder, const File_Observer& observer) {
-        return Clean_Names_Folder(folder, pattern, dry_run, observer);
+      [&](const std::filesystem::path& folder, const File_Observer& observer, std::stop_token stop) {
+        return Clean_Names_Folder(folder, pattern, dry_run, observer, stop);
       });
 }
 

@@ -3,7 +3,8 @@
 // A file path runs the current-file form of an operation, a folder path its folder
 // form; the core does the work, these only choose the form and print what became
 // of each file. Each returns the exit status: 0 when every file went through, 1
-// when any failed.
+// when any failed. With `nul_ends` (-0), each line of standard output ends with a
+// NUL instead of a newline.
 
 #include <filesystem>
 #include <string_view>
@@ -16,15 +17,15 @@ namespace Orvane::Cli {
 using Paths = std::vector<std::filesystem::path>;
 
 // The MP3 files the window lists for `folder`, one full path a line, in its order.
-int Run_List(const std::filesystem::path& folder);
+int Run_List(const std::filesystem::path& folder, bool nul_ends = false);
 // The tag of each file (each MP3 file of a folder): plain blocks, or one JSON array.
 int Run_Show(const Paths& paths, bool json);
 // The given fields into each file's tag; with none, every tag is written as it is.
-int Run_Set(const Paths& paths, const Field_Values& values);
-int Run_File_To_Tag(const Paths& paths);
-int Run_Tag_To_File(const Paths& paths, bool dry_run);
+int Run_Set(const Paths& paths, const Field_Values& values, bool nul_ends = false);
+int Run_File_To_Tag(const Paths& paths, bool nul_ends = false);
+int Run_Tag_To_File(const Paths& paths, bool dry_run, bool nul_ends = false);
 // `pattern` is Percent_20 or Underscore.
-int Run_Clean_Names(const Paths& paths, std::string_view pattern, bool dry_run);
+int Run_Clean_Names(const Paths& paths, std::string_view pattern, bool dry_run, bool nul_ends = false);
 // The genre table, "CODE<TAB>NAME" a line.
 int Run_Genres();
 

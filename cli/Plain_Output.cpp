@@ -5,14 +5,14 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/Platform.h"
+#include "cli/Terminal_Text.h"
 #include "tag/Genres.h"
 #include "tag/TagInfo.h"
 
 namespace Orvane::Cli {
 
-void Append_Plain_Block(std::string& out, const std::filesystem::path& path, const Tag_Read& read) {
-  out += Platform::Path_Bytes(path);
+void Append_Plain_Block(std::string& out, std::string_view shown_path, const Tag_Read& read) {
+  out += shown_path;
   out += '\n';
   if (!read.Has_Tag) {
     out += "  (no tag)\n";
@@ -30,7 +30,8 @@ void Append_Plain_Block(std::string& out, const std::filesystem::path& path, con
     out += "  ";
     // An empty field leaves no spaces dangling at the end of its line.
     out += shown.empty() ? label.substr(0, label.find(':') + 1) : label;
-    out += shown;
+    // Always escaped: a tag is anybody's text, and plain show is for reading.
+    out += Escape_Controls(shown);
     out += '\n';
   }
   const int code = Genre_Code(tag);

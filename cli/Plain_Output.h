@@ -3,14 +3,16 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "tag/Tag_File.h"
 
 namespace Orvane::Cli {
 
-// Appends the block of one file to `out`: its path on the first line, then either
-// "(no tag)" or the five fields (each up to its first NUL, trailing spaces
-// removed) and the genre as "CODE (NAME)", or "CODE" for a code without a name.
-void Append_Plain_Block(std::string& out, const std::filesystem::path& path, const Tag_Read& read);
+// Appends the block of one file to `out`: `shown_path` (the path as it is to be
+// shown) on the first line, then either "(no tag)" or the five fields (each up
+// to its first NUL, trailing spaces removed, control characters escaped) and the
+// genre as "CODE (NAME)", or "CODE" for a code without a name.
+void Append_Plain_Block(std::string& out, std::string_view shown_path, const Tag_Read& read);
 
 }  // namespace Orvane::Cli

@@ -7,6 +7,8 @@
 #include <string>
 #include <system_error>
 
+#include "cli/Stop_Signals.h"
+#include "cli/Terminal_Text.h"
 #include "editing/Folder.h"
 #include "platform/Platform.h"
 
@@ -20,20 +22,34 @@ void Put(std::string_view text, std::FILE* stream) { std::fwrite(text.data(), 1,
 }  // namespace
 
 Reporter::Reporter(Change change, bool dry_run)
-    : Change_(change), Dry_Run(dry_run), Stdout_Is_Terminal(::isatty(STDOUT_FILENO) == 1) {}
+    : Change_(change),
+      Dry_Run(dry_run),
+      Stdout_Is_Terminal(::isatty(STDOUT_FILENO) == 1),
+      Stderr_Is_Terminal(::isatty(STDERR_FILENO) == 1) {}
+
+std::string Reporter::Out_Path(const std::filesystem::path& path) const {
+  return Stdout_Is_Terminal ? Escape_Controls(Platform::Path_Bytes(path)) : Platform::Path_Bytes(path);
+}
+
+std::string Reporter::Err_Path(const std::filesystem::path& path) const {
+  return Stderr_Is_Terminal ? Escape_Controls(Platform::Path_Bytes(path)) : Platform::Path_Bytes(path);
+}
 
 void Reporter::Report(const File_Result& result) {
+  ++Files_Done;
   if (result.Result == Outcome::Skipped) return;
-  const std::string old_path = Platform::Path_Bytes(result.Path);
   if (result.Result == Outcome::Failed) {
     std::string reason = Reason(result.Error);
     if (Change_ == Change::Rename && !result.New_Path.empty()) {
-      reason = (Dry_Run ? "would not be renamed to " : "not renamed to ") + Platform::Path_Bytes(result.New_Path) + ": " + reason;
+      reason = (Dry_Run ? "would not be renamed to " : "not renamed to ") + Err_Path(result.New_Path) + ": " + reason;
     }
     return Failure(result.Path, reason);
   }
-  if (Change_ == Change::Tag) return Out("tagged: " + old_path + "\n");
-  Out((Dry_Run ? "would rename: " : "renamed: ") + old_path + " -> " + Platform::Path_Bytes(result.New_Path) + "\n");
+  std::string line = Change_ == Change::Tag ? "tagged: " : Dry_Run ? "would rename: " : "renamed: ";
+  line += Out_Path(result.Path);
+  if (Change_ == Change::Rename) line += " -> " + Out_Path(result.New_Path);
+  line += Line_End_;
+  Out(line);
 }
 
 void Reporter::Failure(const std::filesystem::path& path, std::string_view reason) {
@@ -42,7 +58,7 @@ void Reporter::Failure(const std::filesystem::path& path, std::string_view reaso
   // Standard output first, so that a terminal shows both streams in the order
   // the files went through.
   std::fflush(stdout);
-  std::string line = "orvane-cli: " + Platform::Path_Bytes(path) + ": ";
+  std::string line = "orvane-cli: " + Err_Path(path) + ": ";
   line += reason;
   line += '\n';
   Put(line, stderr);
@@ -62,7 +78,14 @@ File_Observer Reporter::Observer() {
   return [this](const File_Result& result, std::size_t done, std::size_t total) {
     Report(result);
     Progress_.Step(done, total);
+    if (Stop_Signal() != 0) Stop.request_stop();
   };
+}
+
+bool Reporter::Stopping() {
+  if (Stop_Signal() == 0) return false;
+  Stop.request_stop();
+  return true;
 }
 
 int Reporter::Exit_Status() {
@@ -74,7 +97,14 @@ int Reporter::Exit_Status() {
     line += code != 0 ? std::generic_category().message(code) : "write error";
     line += '\n';
     Put(line, stderr);
-    return 1;
+    if (Stop_Signal() == 0) return 1;
+  }
+  if (const int signal = Stop_Signal()) {
+    const std::string line = std::string("orvane-cli: stopped by ") + Signal_Name(signal) + " after " +
+                             std::to_string(Files_Done) + (Files_Done == 1 ? " file" : " files") +
+                             "; the rest were left as they were\n";
+    Put(line, stderr);
+    return 128 + signal;
   }
   return Failures > 0 ? 1 : 0;
 }

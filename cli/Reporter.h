@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <stop_token>
+#include <string>
 #include <string_view>
 
 #include "cli/Progress_Line.h"
@@ -27,21 +29,41 @@ class Reporter {
   void Failure(const std::filesystem::path& path, std::string_view reason);
   // A folder that could not be listed.
   void Report_Folder(const std::filesystem::path& folder, const Folder_Summary& summary);
-  // Writes `text` (a whole line, newline included) to standard output.
+  // Writes `text` (a whole line, its end included) to standard output.
   void Out(std::string_view text);
-  // Reports each file of a folder operation as it is done, and the progress.
+  // A path as standard output (error) shows it: its own bytes, so that a script
+  // can use them, or on a terminal with control characters escaped.
+  std::string Out_Path(const std::filesystem::path& path) const;
+  std::string Err_Path(const std::filesystem::path& path) const;
+  // Ends each line on standard output with a NUL instead of a newline (-0), for
+  // names that hold newlines.
+  void End_Lines_With_Nul() { Line_End_ = '\0'; }
+  char Line_End() const { return Line_End_; }
+  // Reports each file of a folder operation as it is done, and the progress;
+  // after a stop signal it requests the stop that Stop_Token() carries.
   File_Observer Observer();
+  std::stop_token Stop_Token() const { return Stop.get_token(); }
   Progress_Line& Progress() { return Progress_; }
 
+  // Counts a file as done (Report counts those it is given).
+  void File_Done() { ++Files_Done; }
+  // Whether a stop signal has come: the run treats no further file.
+  bool Stopping();
+
   // 0 when every file went through, 1 when any failed (or standard output could
-  // not be written).
+  // not be written). After a stop signal, says on standard error how far the run
+  // got and gives 128 + the signal's number. Output is flushed in every case.
   int Exit_Status();
 
  private:
   Change Change_;
   bool Dry_Run;
   bool Stdout_Is_Terminal;
+  bool Stderr_Is_Terminal;
+  char Line_End_ = '\n';
   std::size_t Failures = 0;
+  std::size_t Files_Done = 0;
+  std::stop_source Stop;
   Progress_Line Progress_;
 };
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/Commands.h"
+#include "cli/Stop_Signals.h"
 #include "tag/Genres.h"
 
 namespace {
@@ -27,13 +28,20 @@ Output:
   that fails gets one line on standard error, "orvane-cli: PATH: REASON", and the
   run goes on with the next file. Files an operation leaves alone by its own rules
   (no tag, no pattern in the name, already so named) print nothing. Paths are
-  printed as their own bytes. On a terminal, a job over more than 2000 files shows
-  a progress line on standard error.
+  printed as their own bytes; on a terminal, control characters in them are
+  written escaped (\033, \r, \x9B). With -0 (--null), each line of standard
+  output ends with a NUL instead of a newline, for names that hold newlines. On a
+  terminal, a job over more than 2000 files shows a progress line on standard
+  error.
 
 Exit status:
   0  every file went through
   1  some file failed (each named on standard error)
   2  usage error (unknown command or option, bad --genre, missing PATH)
+  128 + N  stopped by signal N (SIGINT, SIGTERM, SIGHUP): the file at hand is
+     finished, every change so far printed, and "orvane-cli: stopped by SIGNAL
+     after N files; the rest were left as they were" ends standard error. A kill
+     that cannot be caught (SIGKILL) or a power loss can leave one tag half written.
 
 A file PATH runs the operation on that file; a folder PATH runs it on the files of
 the folder (no subfolders), in the order the window lists them.)~";
@@ -84,6 +92,10 @@ void Add_Paths(CLI::App& command, std::vector<std::string>& paths) {
   command.add_option("PATH", paths, "Files, and folders whose files are all treated")->required()->type_name("");
 }
 
+void Add_Null(CLI::App& command, bool& nul_ends) {
+  command.add_flag("-0,--null", nul_ends, "End each line of standard output with a NUL instead of a newline");
+}
+
 void Add_Dry_Run(CLI::App& command, bool& dry_run) {
   command.add_flag("--dry-run", dry_run, "Print what would be renamed (\"would rename: OLD -> NEW\"); change nothing");
 }
@@ -99,13 +111,16 @@ int Run(int argc, char** argv) {
   std::vector<std::string> paths;
   bool json = false;
   bool dry_run = false;
+  bool nul_ends = false;
   std::array<std::optional<std::string>, 5> texts;
   std::optional<std::string> genre;
 
   CLI::App* list = app.add_subcommand("list", "The MP3 files the window lists for DIR, one full path a line");
   list->add_option("DIR", folder, "The folder")->required()->type_name("");
+  Add_Null(*list, nul_ends);
   list->footer(R"~(The files whose names end in "mp3" (exactly so, lower case), sorted by name
-ignoring the case of letters. Exit status 1 when DIR cannot be listed.)~");
+ignoring the case of letters. A name can hold a newline: -0 ends each path with a
+NUL instead (as find -print0 does). Exit status 1 when DIR cannot be listed.)~");
 
   CLI::App* show = app.add_subcommand("show", "Each file's tag (of a folder: of each MP3 file)");
   show->add_flag("--json", json, Json_Help);
@@ -125,6 +140,7 @@ CODE" for a code without a name; "(no tag)" for a file without one.)~");
   }
   set->add_option("--genre", genre, "A genre name of `orvane-cli genres` (any case) or a code 0 to 255")
       ->type_name("GENRE");
+  Add_Null(*set, nul_ends);
   Add_Paths(*set, paths);
   set->footer(std::string(R"~(The given fields are set, every other field and the genre kept; a file without
 a tag gets one. A text longer than its field is cut, a shorter one is filled out
@@ -134,6 +150,7 @@ All Tags" with no box checked).
 )~") + Tag_Footer);
 
   CLI::App* file_to_tag = app.add_subcommand("file-to-tag", "File to Tag: artist and title from each file's name");
+  Add_Null(*file_to_tag, nul_ends);
   Add_Paths(*file_to_tag, paths);
   file_to_tag->footer(std::string(R"~(A name "Artist - Title.mp3" is split at its first "-"; the title is what lies
 between the dash and the last four characters, both trimmed of spaces. They are
@@ -144,15 +161,18 @@ comment and genre stay. A folder PATH: each of its MP3 files.
 
   CLI::App* tag_to_file = app.add_subcommand("tag-to-file", "Tag to File: rename each file after its tag");
   Add_Dry_Run(*tag_to_file, dry_run);
+  Add_Null(*tag_to_file, nul_ends);
   Add_Paths(*tag_to_file, paths);
   tag_to_file->footer(std::string(R"~(Each file is renamed "Artist - Title.mp3" after its tag. A file without a tag,
-or with an empty artist or title, or a "/" or "\" in either, is left alone. A
-folder PATH: every file of it, whatever its name.
+or with an empty artist or title, or a "/" or "\" in either, is left alone; a
+control character (a newline, say) in either fails the file. A folder PATH:
+every file of it, whatever its name.
 
 )~") + Rename_Footer);
 
   CLI::App* remove_20 = app.add_subcommand("remove-20", "Remove %20: each \"%20\" in file names becomes a space");
   Add_Dry_Run(*remove_20, dry_run);
+  Add_Null(*remove_20, nul_ends);
   Add_Paths(*remove_20, paths);
   remove_20->footer(std::string(R"~(Only the file's name changes, never its folder. A folder PATH: every file of it.
 
@@ -161,6 +181,7 @@ folder PATH: every file of it, whatever its name.
   CLI::App* remove_underscores =
       app.add_subcommand("remove-underscores", "Remove Underscore(s): each \"_\" in file names becomes a space");
   Add_Dry_Run(*remove_underscores, dry_run);
+  Add_Null(*remove_underscores, nul_ends);
   Add_Paths(*remove_underscores, paths);
   remove_underscores->footer(
       std::string(R"~(Only the file's name changes, never its folder. A folder PATH: every file of it.
@@ -184,7 +205,8 @@ folder PATH: every file of it, whatever its name.
     return Usage(first.starts_with("-") ? "unknown option \"" + first + "\"" : "unknown command \"" + first + "\"");
   }
 
-  if (*list) return Cli::Run_List(folder);
+  Cli::Catch_Stop_Signals();
+  if (*list) return Cli::Run_List(folder, nul_ends);
   if (*show) return Cli::Run_Show(To_Paths(paths), json);
   if (*set) {
     Field_Values values;
@@ -193,12 +215,12 @@ folder PATH: every file of it, whatever its name.
       values.Genre = Genre_Argument(*genre);
       if (!values.Genre) return Usage("--genre: \"" + *genre + "\" is neither a genre name nor a code 0 to 255");
     }
-    return Cli::Run_Set(To_Paths(paths), values);
+    return Cli::Run_Set(To_Paths(paths), values, nul_ends);
   }
-  if (*file_to_tag) return Cli::Run_File_To_Tag(To_Paths(paths));
-  if (*tag_to_file) return Cli::Run_Tag_To_File(To_Paths(paths), dry_run);
-  if (*remove_20) return Cli::Run_Clean_Names(To_Paths(paths), Percent_20, dry_run);
-  if (*remove_underscores) return Cli::Run_Clean_Names(To_Paths(paths), Underscore, dry_run);
+  if (*file_to_tag) return Cli::Run_File_To_Tag(To_Paths(paths), nul_ends);
+  if (*tag_to_file) return Cli::Run_Tag_To_File(To_Paths(paths), dry_run, nul_ends);
+  if (*remove_20) return Cli::Run_Clean_Names(To_Paths(paths), Percent_20, dry_run, nul_ends);
+  if (*remove_underscores) return Cli::Run_Clean_Names(To_Paths(paths), Underscore, dry_run, nul_ends);
   if (*genres) return Cli::Run_Genres();
   return Usage("a command is required");
 }

@@ -1,5 +1,7 @@
 #include "editing/Batch.h"
 
+#include <algorithm>
+
 #include "editing/Folder.h"
 #include "platform/Platform.h"
 #include "tag/Tag_File.h"
@@ -9,14 +11,20 @@ namespace Orvane {
 namespace {
 
 // Runs `visit` on each file of the folder that `wanted` accepts, in folder order,
-// from one listing taken before the first file is touched.
+// from one listing taken before the first file is touched, until a stop is
+// requested: that is looked at between files only, so no file is left half done.
 template <typename Wanted, typename Visit>
 Folder_Summary For_Each_File(const std::filesystem::path& folder, Wanted wanted, const File_Observer& observer,
-                             Visit visit) {
+                             const std::stop_token& stop, Visit visit) {
   Folder_Summary summary;
   Name_List names = List_Folder(folder, summary.Folder_Error);
   names.Keep_If(wanted);
+  summary.Total = names.size();
   for (const std::string_view name : names) {
+    if (stop.stop_requested()) {
+      summary.Stopped = true;
+      break;
+    }
     File_Result result = visit(Platform::Join(folder, name));
     ++summary.Visited;
     if (result.Result == Outcome::Changed) ++summary.Changed;
@@ -29,23 +37,65 @@ Folder_Summary For_Each_File(const std::filesystem::path& folder, Wanted wanted,
 bool Any_Name(std::string_view) { return true; }
 bool Mp3_Name(std::string_view name) { return Is_Mp3_Name(name); }
 
+bool Equal_Ignoring_Case(std::string_view a, std::string_view b) {
+  const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; };
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
+           return fold(x) == fold(y);
+         });
+}
+
+bool Has_Control_Character(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+  });
+}
+
+// Looks at the file system as far as the failure calls for.
+Rename_Evidence Gather_Evidence(const std::filesystem::path& file, const std::filesystem::path& target,
+                                const std::error_code& error) {
+  Rename_Evidence evidence;
+  std::error_code ignored;
+  evidence.Source_Exists =
+      std::filesystem::symlink_status(file, ignored).type() != std::filesystem::file_type::not_found;
+  if (error != std::errc::file_exists) return evidence;
+  evidence.Same_File = Platform::Same_File(file, target);
+  const std::filesystem::file_status status = std::filesystem::symlink_status(target, ignored);
+  evidence.Target_Empty =
+      status.type() == std::filesystem::file_type::regular && std::filesystem::file_size(target, ignored) == 0;
+  const std::string new_name = Platform::Name_Of(target);
+  if (!evidence.Same_File && Equal_Ignoring_Case(Platform::Name_Of(file), new_name)) {
+    std::error_code list_error;
+    const Platform::Folder_Names names = Platform::List_File_Names(target.parent_path(), list_error);
+    // A folder that cannot be listed proves nothing: count the name as listed.
+    evidence.New_Name_Listed = list_error || std::any_of(names.Spans.begin(), names.Spans.end(), [&](auto span) {
+                                 return std::string_view(names.Bytes).substr(span.Start, span.Size) == new_name;
+                               });
+  }
+  return evidence;
+}
+
 // Renames within the folder, never over another file. A file that already has
 // the name is left as it is, and that is no failure.
 File_Result Rename_To(const std::filesystem::path& file, std::filesystem::path target, bool dry_run) {
   File_Result result{file, std::move(target), Outcome::Changed, {}, false};
+  std::error_code error;
   if (result.New_Path == file) {
     result.Result = Outcome::Skipped;
-  } else if (dry_run) {
+    return result;
+  }
+  if (dry_run) {
     std::error_code ignored;
     if (std::filesystem::symlink_status(result.New_Path, ignored).type() != std::filesystem::file_type::not_found) {
-      result.Result = Platform::Same_File(file, result.New_Path) ? Outcome::Skipped : Outcome::Failed;
-      if (result.Result == Outcome::Failed) result.Error = std::make_error_code(std::errc::file_exists);
+      error = std::make_error_code(std::errc::file_exists);
     }
-  } else if (const std::error_code error = Platform::Rename_No_Replace(file, result.New_Path)) {
-    // On a file system that ignores case, "a.mp3" to "A.mp3" meets the file itself.
-    const bool already_named = error == std::errc::file_exists && Platform::Same_File(file, result.New_Path);
-    result.Result = already_named ? Outcome::Skipped : Outcome::Failed;
-    if (!already_named) result.Error = error;
+  } else {
+    error = Platform::Rename_No_Replace(file, result.New_Path);
+  }
+  if (error) {
+    result.Error = Judge_Rename_Failure(error, Platform::Name_Of(file), Platform::Name_Of(result.New_Path),
+                                        Gather_Evidence(file, result.New_Path, error));
+    result.Result = result.Error ? Outcome::Failed : Outcome::Skipped;
   }
   return result;
 }
@@ -65,6 +115,23 @@ std::string Replace_All(std::string_view text, std::string_view pattern, std::st
 }
 
 }  // namespace
+
+std::error_code Judge_Rename_Failure(const std::error_code& error, std::string_view old_name,
+                                     std::string_view new_name, const Rename_Evidence& evidence) {
+  if (error == std::errc::file_exists) {
+    // On a file system that ignores case, "a.mp3" to "A.mp3" meets the file itself.
+    if (evidence.Same_File) return {};
+    if (Equal_Ignoring_Case(old_name, new_name) && !evidence.New_Name_Listed) return {};
+    if (evidence.Target_Empty) return Make_Error(Name_Error::Empty_File_In_The_Way);
+    return error;
+  }
+  // exFAT refuses a "?" in a name as if the file were missing.
+  if (error == std::errc::no_such_file_or_directory && evidence.Source_Exists) {
+    return std::make_error_code(std::errc::invalid_argument);
+  }
+  if (error == std::errc::filename_too_long) return Make_Error(Name_Error::New_Name_Too_Long);
+  return error;
+}
 
 Name_Parts Read_Name(std::string_view name) {
   // Positions count characters, not bytes: a name is UTF-8, and its last four
@@ -95,8 +162,9 @@ File_Result File_To_Tag(const std::filesystem::path& file) {
   return result;
 }
 
-Folder_Summary File_To_Tag_Folder(const std::filesystem::path& folder, const File_Observer& observer) {
-  return For_Each_File(folder, Mp3_Name, observer, File_To_Tag);
+Folder_Summary File_To_Tag_Folder(const std::filesystem::path& folder, const File_Observer& observer,
+                                  std::stop_token stop) {
+  return For_Each_File(folder, Mp3_Name, observer, stop, File_To_Tag);
 }
 
 File_Result Tag_To_File(const std::filesystem::path& file, const std::filesystem::path& folder, bool dry_run) {
@@ -113,13 +181,19 @@ File_Result Tag_To_File(const std::filesystem::path& file, const std::filesystem
   for (const std::string* part : {&artist, &title}) {
     if (part->find_first_of("\\/") != std::string::npos) return skipped;
   }
+  // A newline or an escape sequence in a name breaks every listing one name a
+  // line, and reaches the terminal of whoever lists the folder.
+  if (Has_Control_Character(artist) || Has_Control_Character(title)) {
+    return {file, {}, Outcome::Failed, Make_Error(Name_Error::Control_Character), true};
+  }
   File_Result result = Rename_To(file, Platform::Join(folder, artist + " - " + title + ".mp3"), dry_run);
   result.Had_Tag = true;
   return result;
 }
 
-Folder_Summary Tag_To_File_Folder(const std::filesystem::path& folder, bool dry_run, const File_Observer& observer) {
-  return For_Each_File(folder, Any_Name, observer,
+Folder_Summary Tag_To_File_Folder(const std::filesystem::path& folder, bool dry_run, const File_Observer& observer,
+                                  std::stop_token stop) {
+  return For_Each_File(folder, Any_Name, observer, stop,
                        [&](const std::filesystem::path& file) { return Tag_To_File(file, folder, dry_run); });
 }
 
@@ -130,8 +204,8 @@ File_Result Clean_Name(const std::filesystem::path& file, std::string_view patte
 }
 
 Folder_Summary Clean_Names_Folder(const std::filesystem::path& folder, std::string_view pattern, bool dry_run,
-                                  const File_Observer& observer) {
-  return For_Each_File(folder, Any_Name, observer,
+                                  const File_Observer& observer, std::stop_token stop) {
+  return For_Each_File(folder, Any_Name, observer, stop,
                        [&](const std::filesystem::path& file) { return Clean_Name(file, pattern, dry_run); });
 }
 
@@ -151,8 +225,8 @@ File_Result Set_Fields(const std::filesystem::path& file, const Field_Values& va
 }
 
 Folder_Summary Set_Fields_Folder(const std::filesystem::path& folder, const Field_Values& values,
-                                 const File_Observer& observer) {
-  return For_Each_File(folder, Mp3_Name, observer,
+                                 const File_Observer& observer, std::stop_token stop) {
+  return For_Each_File(folder, Mp3_Name, observer, stop,
                        [&](const std::filesystem::path& file) { return Set_Fields(file, values); });
 }
 

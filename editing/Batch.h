@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -38,10 +39,15 @@ struct Folder_Summary {
   std::size_t Changed = 0;
   std::vector<File_Result> Failures;
   std::error_code Folder_Error;  // the folder could not be listed; nothing was visited
+  std::size_t Total = 0;         // the files the operation was to visit
+  bool Stopped = false;          // stopped on request: the files after the first Visited were not touched
 };
 
 // Called after each visited file with how many of `total` are done.
 using File_Observer = std::function<void(const File_Result& result, std::size_t done, std::size_t total)>;
+
+// Every folder operation takes a stop token last: once a stop is requested, it
+// finishes the file at hand and visits no more (Folder_Summary::Stopped).
 
 // Artist and title read from a file name: split at the first "-", the title being
 // what lies between it and the last four characters, both trimmed of spaces.
@@ -56,17 +62,19 @@ Name_Parts Read_Name(std::string_view name);
 // tag (appending one when it has none), keeping album, year, comment and genre.
 File_Result File_To_Tag(const std::filesystem::path& file);
 // Each file of the folder whose name passes the MP3 test.
-Folder_Summary File_To_Tag_Folder(const std::filesystem::path& folder, const File_Observer& observer = {});
+Folder_Summary File_To_Tag_Folder(const std::filesystem::path& folder, const File_Observer& observer = {},
+                                  std::stop_token stop = {});
 
 // "Tag to File": renames the file to "Artist - Title.mp3" in `folder` after its
 // tag (each field up to its first NUL, trimmed of spaces). No tag, an empty artist
-// or title, or a "\" or "/" in either: Skipped. A file that cannot be read, or the
-// new name taken: Failed, unless the file already has the name (Skipped). A dry
-// run renames nothing.
+// or title, or a "\" or "/" in either: Skipped. A control character (0x01 to 0x1F,
+// 0x7F) in either: Failed with Name_Error::Control_Character and no New_Path. A
+// file that cannot be read, or the new name taken: Failed, unless the file already
+// has the name (Skipped). A dry run renames nothing.
 File_Result Tag_To_File(const std::filesystem::path& file, const std::filesystem::path& folder, bool dry_run = false);
 // Every file of the folder, whatever its name.
 Folder_Summary Tag_To_File_Folder(const std::filesystem::path& folder, bool dry_run = false,
-                                  const File_Observer& observer = {});
+                                  const File_Observer& observer = {}, std::stop_token stop = {});
 
 // The clean-ups: every `pattern` ("%20" or "_") in the file's name becomes one
 // space. Only the name changes, never the folder part. No pattern: Skipped.
@@ -75,7 +83,25 @@ inline constexpr std::string_view Underscore = "_";
 File_Result Clean_Name(const std::filesystem::path& file, std::string_view pattern, bool dry_run = false);
 // Every file of the folder, whatever its name.
 Folder_Summary Clean_Names_Folder(const std::filesystem::path& folder, std::string_view pattern, bool dry_run = false,
-                                  const File_Observer& observer = {});
+                                  const File_Observer& observer = {}, std::stop_token stop = {});
+
+// What the file system showed after a rename from `old_name` to `new_name` (in
+// one folder) failed, gathered only as far as the error calls for.
+struct Rename_Evidence {
+  bool Source_Exists = true;     // the old name still reaches a file
+  bool Same_File = false;        // old and new name reach the same file (device and inode)
+  bool New_Name_Listed = false;  // the folder lists an entry named exactly the new name
+  bool Target_Empty = false;     // the new name holds an empty regular file
+};
+// What the failure means: an empty error code when the file turns out to have
+// the name already (Skipped), else the error to report. A name that exists but
+// is the file itself under another spelling, on a file system that ignores case
+// and gives each spelling its own inode number (exFAT through FUSE), counts as
+// already so named; a missing file that is still there means the file system
+// refused the new name; an empty file in the way is named as a likely leftover
+// of an interrupted rename; a name too long is the new name's.
+std::error_code Judge_Rename_Failure(const std::error_code& error, std::string_view old_name,
+                                     std::string_view new_name, const Rename_Evidence& evidence);
 
 // The fields "Update All Tags" copies: a value for each checked field (Title,
 // Artist, Album, Year, Comment, in that order), and, for the command line only,
@@ -89,7 +115,7 @@ struct Field_Values {
 File_Result Set_Fields(const std::filesystem::path& file, const Field_Values& values);
 // Each file of the folder whose name passes the MP3 test.
 Folder_Summary Set_Fields_Folder(const std::filesystem::path& folder, const Field_Values& values,
-                                 const File_Observer& observer = {});
+                                 const File_Observer& observer = {}, std::stop_token stop = {});
 
 // The message lines that name the files a folder operation could not change,
 // each with its reason; empty when there were none. They begin "No file was

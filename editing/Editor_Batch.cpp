@@ -106,8 +106,10 @@ void Editor::Inform(std::string_view text, std::string_view title, const Folder_
 
 void Editor::Report_Rename(const File_Result& result) {
   if (result.Result != Outcome::Failed) return;
-  Warn("\"" + Display_Path(result.Path) + "\" could not be renamed to \"" +
-       Display_Name(Platform::Name_Of(result.New_Path)) + "\": " + Reason(result.Error) + ".");
+  // No new name when the tag could not give one.
+  const std::string target =
+      result.New_Path.empty() ? "" : " to \"" + Display_Name(Platform::Name_Of(result.New_Path)) + "\"";
+  Warn("\"" + Display_Path(result.Path) + "\" could not be renamed" + target + ": " + Reason(result.Error) + ".");
 }
 
 File_Observer Editor::Progress_Observer() {

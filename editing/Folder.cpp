@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <utility>
 
 #include "platform/Platform.h"
+#include "tag/Tag_File.h"
 
 namespace Orvane {
 
@@ -54,18 +57,37 @@ const Sort_Key& Median_Of_Three(const Sort_Key& a, const Sort_Key& b, const Sort
   return Chunk_Less(a, c) ? a : (Chunk_Less(b, c) ? c : b);
 }
 
+bool Key_Less(const Sort_Key& a, const Sort_Key& b) { return Chunk_Equal(a, b) ? Name_Less(a, b) : Chunk_Less(a, b); }
+
+// How many uneven partitions a range of `size` names may take before the sort
+// stops trusting its pivots: about twice the depth that even ones would need.
+int Partition_Budget(std::ptrdiff_t size) {
+  int budget = 0;
+  for (; size > 1; size >>= 1) budget += 2;
+  return budget;
+}
+
 // Three-way radix quicksort, a chunk at a time, of names that agree (ignoring
 // case) on their first `depth` bytes. Names in a folder tend to share long
 // prefixes ("Artist - Album - 01 ..."), which this never compares twice, and
 // nearly every step compares integers held in the keys rather than chase each
 // name's bytes. Names equal but for case end up in one group, in byte order.
-void Sort_Names(Sort_Key* begin, Sort_Key* end, std::size_t depth) {
+//
+// A folder can be listed in an order that defeats every pivot (file systems list
+// in creation order, or newest first, and anyone can create the files): so the
+// sort recurses only into the parts smaller than the one it goes on with, which
+// keeps the stack to log2(n) frames, and a range that has used up its budget of
+// partitions is heapsorted, which keeps the time to n log n.
+void Sort_Range(Sort_Key* begin, Sort_Key* end, std::size_t depth, int budget) {
   while (end - begin > 1) {
     if (end - begin <= 16) {
       // Every key here holds its chunk at this depth: most pairs differ there.
-      std::sort(begin, end, [](const Sort_Key& a, const Sort_Key& b) {
-        return Chunk_Equal(a, b) ? Name_Less(a, b) : Chunk_Less(a, b);
-      });
+      std::sort(begin, end, Key_Less);
+      return;
+    }
+    if (budget-- == 0) {
+      std::make_heap(begin, end, Key_Less);
+      std::sort_heap(begin, end, Key_Less);
       return;
     }
     const Sort_Key pivot = Median_Of_Three(begin[0], begin[(end - begin) / 2], end[-1]);
@@ -81,23 +103,46 @@ void Sort_Names(Sort_Key* begin, Sort_Key* end, std::size_t depth) {
         ++equal;
       }
     }
-    Sort_Names(begin, less, depth);
-    Sort_Names(greater, end, depth);
-    begin = less;
-    end = greater;
-    if (pivot.Size <= depth + Chunk_Size) {  // the middle group has ended: equal but for case
-      std::sort(begin, end, Name_Less);
-      return;
+    // The middle group goes on at the next chunk, unless it has ended there:
+    // then its names are equal but for case.
+    const bool middle_ended = pivot.Size <= depth + Chunk_Size;
+    if (middle_ended) {
+      std::sort(less, greater, Name_Less);
+    } else {
+      for (Sort_Key* key = less; key != greater; ++key) Load_Chunk(*key, depth + Chunk_Size);
     }
-    depth += Chunk_Size;
-    for (Sort_Key* key = begin; key != end; ++key) Load_Chunk(*key, depth);
+    struct Part {
+      Sort_Key* Begin;
+      Sort_Key* End;
+      bool Middle;
+    };
+    Part parts[] = {{begin, less, false}, {greater, end, false}, {less, middle_ended ? less : greater, true}};
+    // The largest part is gone on with here; the others, each at most half of
+    // the range, are sorted by recursion.
+    std::sort(std::begin(parts), std::end(parts),
+              [](const Part& a, const Part& b) { return a.End - a.Begin < b.End - b.Begin; });
+    for (const Part& part : {parts[0], parts[1]}) {
+      if (part.Middle) {
+        Sort_Range(part.Begin, part.End, depth + Chunk_Size, Partition_Budget(part.End - part.Begin));
+      } else {
+        Sort_Range(part.Begin, part.End, depth, budget);
+      }
+    }
+    begin = parts[2].Begin;
+    end = parts[2].End;
+    if (parts[2].Middle) {
+      depth += Chunk_Size;
+      budget = Partition_Budget(end - begin);
+    }
   }
 }
 }  // namespace
 
 Name_List List_Folder(const std::filesystem::path& folder, std::error_code& error) {
-  Name_List list(Platform::List_File_Names(folder, error));
-  Platform::Folder_Names& names = list.Names;
+  return Sort_Folder_Names(Platform::List_File_Names(folder, error));
+}
+
+Name_List Sort_Folder_Names(Platform::Folder_Names names) {
   const auto* base = reinterpret_cast<const unsigned char*>(names.Bytes.data());
   std::vector<Sort_Key> keys(names.Spans.size());
   for (std::size_t i = 0; i < keys.size(); ++i) {
@@ -105,11 +150,11 @@ Name_List List_Folder(const std::filesystem::path& folder, std::error_code& erro
     keys[i].Size = names.Spans[i].Size;
     Load_Chunk(keys[i], 0);
   }
-  Sort_Names(keys.data(), keys.data() + keys.size(), 0);
+  Sort_Range(keys.data(), keys.data() + keys.size(), 0, Partition_Budget(std::ssize(keys)));
   for (std::size_t i = 0; i < keys.size(); ++i) {
     names.Spans[i] = {static_cast<std::size_t>(keys[i].Text - base), keys[i].Size};
   }
-  return list;
+  return Name_List(std::move(names));
 }
 
 bool Is_Mp3_Name(std::string_view name) { return name.ends_with("mp3"); }
@@ -157,7 +202,41 @@ std::string Display_Name(std::string_view native) {
 
 std::string Display_Path(const std::filesystem::path& path) { return Display_Name(Platform::Path_Bytes(path)); }
 
+namespace {
+
+class Name_Error_Category : public std::error_category {
+ public:
+  const char* name() const noexcept override { return "orvane.name"; }
+  std::string message(int code) const override { return Reason({code, *this}); }
+  std::error_condition default_error_condition(int code) const noexcept override {
+    switch (static_cast<Name_Error>(code)) {
+      case Name_Error::New_Name_Too_Long: return std::errc::filename_too_long;
+      case Name_Error::Empty_File_In_The_Way: return std::errc::file_exists;
+      case Name_Error::Control_Character: return std::errc::invalid_argument;
+    }
+    return {code, *this};
+  }
+};
+
+const Name_Error_Category& Name_Errors() {
+  static const Name_Error_Category category;
+  return category;
+}
+
+}  // namespace
+
+std::error_code Make_Error(Name_Error error) { return {static_cast<int>(error), Name_Errors()}; }
+
 std::string Reason(const std::error_code& error) {
+  if (error.category() == Name_Errors()) {
+    switch (static_cast<Name_Error>(error.value())) {
+      case Name_Error::New_Name_Too_Long: return "the new name is too long";
+      case Name_Error::Empty_File_In_The_Way:
+        return "a file with the new name already exists, an empty one, likely left over from an interrupted rename";
+      case Name_Error::Control_Character: return "the name from its tag would hold a control character";
+    }
+    return "the name was refused";  // no such code is made; and message() must not come back here
+  }
   // Compared as portable conditions, so that a system's own error codes match too.
   struct Known {
     std::errc Condition;
@@ -170,15 +249,16 @@ std::string Reason(const std::error_code& error) {
       {std::errc::read_only_file_system, "the disk is read-only"},
       {std::errc::file_exists, "a file with the new name already exists"},
       {std::errc::no_space_on_device, "the disk is full"},
-      {std::errc::file_too_large, "the file is too large"},
+      {std::errc::file_too_large, "the file is too large for this system's limit"},
       {std::errc::is_a_directory, "it is a folder"},
       {std::errc::text_file_busy, "it is in use"},
       {std::errc::device_or_resource_busy, "it is in use"},
-      {std::errc::filename_too_long, "the new name is too long"},
+      {std::errc::filename_too_long, "the path is too long"},
       {std::errc::invalid_argument, "the file system refuses the name"},
       {std::errc::illegal_byte_sequence, "the file system refuses the name"},
   };
   if (error == Platform::Not_A_Regular_File()) return "it is not a regular file";
+  if (error == Changed_While_Writing()) return "the file changed while being written";
   for (const Known& entry : known) {
     if (error == entry.Condition) return entry.Text;
   }

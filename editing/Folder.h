@@ -56,7 +56,6 @@ class Name_List {
   const_iterator end() const { return {this, size()}; }
 
  private:
-  friend Name_List List_Folder(const std::filesystem::path& folder, std::error_code& error);
   Platform::Folder_Names Names;
 };
 
@@ -65,6 +64,10 @@ class Name_List {
 // but for case in byte order. A folder that cannot be read gives no names and
 // `error`.
 Name_List List_Folder(const std::filesystem::path& folder, std::error_code& error);
+
+// Names listed elsewhere, sorted as List_Folder sorts them. Takes n log n steps
+// and log n stack frames at worst, whatever order the names come in.
+Name_List Sort_Folder_Names(Platform::Folder_Names names);
 
 // The program's MP3 test: the last three characters of the name are exactly "mp3",
 // case-sensitive, with no dot required ("demo_mp3" passes, "SONG.MP3" does not).
@@ -78,6 +81,15 @@ std::size_t Utf8_Sequence_Length(std::string_view text, std::size_t pos);
 // UTF-8 become U+FFFD; the file itself is always reached through its path.
 std::string Display_Name(std::string_view native);
 std::string Display_Path(const std::filesystem::path& path);
+
+// Failures that the program tells apart beyond the system's own error codes, for
+// their messages. Each also compares equal to its nearest std::errc condition.
+enum class Name_Error {
+  New_Name_Too_Long = 1,  // a rename's new name (errc::filename_too_long)
+  Empty_File_In_The_Way,  // the new name is an empty file, likely left by an interrupted rename (errc::file_exists)
+  Control_Character,      // a name made from a tag would hold a control character (errc::invalid_argument)
+};
+std::error_code Make_Error(Name_Error error);
 
 // A short description of why a file operation failed, for messages.
 std::string Reason(const std::error_code& error);

@@ -23,7 +23,10 @@ class File {
 
   // Opens an existing regular file, following symbolic links. Never creates a
   // file and never blocks: a FIFO or device is refused with Not_A_Regular_File().
-  // On failure the returned File is closed and `error` says why.
+  // On failure the returned File is closed and `error` says why. The first open
+  // for writing makes the process ignore SIGXFSZ (unless it handles it), so that a
+  // write past the file-size limit fails with std::errc::file_too_large instead of
+  // killing the process.
   static File Open(const std::filesystem::path& path, Access access, std::error_code& error);
 
   File() = default;
@@ -44,6 +47,14 @@ class File {
   // Writes all of data at offset; a short write that cannot be completed is an error
   // (the bytes that did go out stay: the caller decides whether to cut them off).
   std::error_code Write_At(std::uint64_t offset, std::span<const char> data);
+
+  // Writes all of data at the file's end as it is at that moment (O_APPEND), so
+  // that bytes another program appended meanwhile are never written over. `end`
+  // receives the offset just past the last byte written, also after a failure.
+  std::error_code Append(std::span<const char> data, std::uint64_t& end);
+
+  // The file's length now, which another program may have changed since the open.
+  std::error_code Current_Size(std::uint64_t& size) const;
 
   // Cuts the file back to `length` bytes.
   std::error_code Truncate(std::uint64_t length);

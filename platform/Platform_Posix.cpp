@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
+#include <mutex>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +18,23 @@ namespace Orvane::Platform {
 namespace {
 
 std::error_code Last_Error() { return {errno, std::generic_category()}; }
+
+// A write past the file-size limit (RLIMIT_FSIZE, as a quota sets it) raises
+// SIGXFSZ, whose default ends the process between two bytes of a tag. Ignored,
+// the write fails with EFBIG instead, and the tag code undoes what went out. A
+// handler the program installed itself is left alone.
+void Ignore_File_Size_Signal() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    struct sigaction present {};
+    if (::sigaction(SIGXFSZ, nullptr, &present) == 0 && present.sa_handler == SIG_DFL) {
+      struct sigaction ignore {};
+      ignore.sa_handler = SIG_IGN;
+      sigemptyset(&ignore.sa_mask);
+      ::sigaction(SIGXFSZ, &ignore, nullptr);
+    }
+  });
+}
 
 }  // namespace
 
@@ -29,6 +48,7 @@ std::error_code Not_A_Regular_File() { return std::make_error_code(std::errc::no
 
 File File::Open(const std::filesystem::path& path, Access access, std::error_code& error) {
   error.clear();
+  if (access == Access::Read_Write) Ignore_File_Size_Signal();
   // O_NONBLOCK keeps a FIFO without a writer from hanging the open; the fstat below
   // then turns away everything that is not a regular file before a byte moves.
   const int flags = (access == Access::Read ? O_RDONLY : O_RDWR) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
@@ -94,6 +114,39 @@ std::error_code File::Write_At(std::uint64_t offset, std::span<const char> data)
     if (put == 0) return std::make_error_code(std::errc::io_error);
     done += static_cast<std::size_t>(put);
   }
+  return {};
+}
+
+std::error_code File::Append(std::span<const char> data, std::uint64_t& end) {
+  const int flags = ::fcntl(Handle, F_GETFL);
+  if (flags < 0 || ::fcntl(Handle, F_SETFL, flags | O_APPEND) != 0) return Last_Error();
+  std::error_code error;
+  std::size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t put = ::write(Handle, data.data() + done, data.size() - done);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      error = Last_Error();
+      break;
+    }
+    if (put == 0) {
+      error = std::make_error_code(std::errc::io_error);
+      break;
+    }
+    done += static_cast<std::size_t>(put);
+  }
+  // With O_APPEND each write leaves the position just past its own bytes.
+  const off_t position = ::lseek(Handle, 0, SEEK_CUR);
+  if (position < 0 && !error) error = Last_Error();
+  end = position < 0 ? 0 : static_cast<std::uint64_t>(position);
+  ::fcntl(Handle, F_SETFL, flags);
+  return error;
+}
+
+std::error_code File::Current_Size(std::uint64_t& size) const {
+  struct stat info {};
+  if (::fstat(Handle, &info) != 0) return Last_Error();
+  size = static_cast<std::uint64_t>(info.st_size);
   return {};
 }
 

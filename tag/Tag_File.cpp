@@ -1,6 +1,7 @@
 #include "tag/Tag_File.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/Platform.h"
 
@@ -27,17 +28,38 @@ std::error_code Find_Tag(const File& file, Found_Tag& found) {
   return {};
 }
 
+class Tag_File_Category : public std::error_category {
+ public:
+  const char* name() const noexcept override { return "orvane.tag_file"; }
+  std::string message(int) const override { return "the file changed while being written"; }
+};
+
 // Puts the record where Find_Tag said, and undoes a write that went part-way: an
 // append is cut back to the former length, an overwrite gets its old bytes back.
+// A tag is appended with O_APPEND, so that a program appending to the file at the
+// same moment never loses bytes to it; a length that moved during the write is
+// reported, since the file may then no longer end in the tag.
 std::error_code Put_Tag(File& file, const Found_Tag& found, const TagInfo& tag) {
   const Tag_Bytes bytes = Render(tag);
-  std::error_code error = file.Write_At(found.Offset, bytes);
-  if (error) {
-    if (found.Has_Tag) {
-      (void)file.Write_At(found.Offset, found.Bytes);
-    } else {
-      (void)file.Truncate(found.Offset);
+  std::error_code error;
+  std::uint64_t expected_size = found.Offset + Tag_Size;
+  if (found.Has_Tag) {
+    error = file.Write_At(found.Offset, bytes);
+    if (error) (void)file.Write_At(found.Offset, found.Bytes);
+  } else {
+    std::uint64_t end = 0;
+    error = file.Append(bytes, end);
+    if (error) {
+      // Only our own bytes are cut off: never those of a program that appended after them.
+      std::uint64_t size = 0;
+      if (!file.Current_Size(size) && size == end && end >= found.Offset) (void)file.Truncate(found.Offset);
     }
+    expected_size = end;
+    if (!error && end != found.Offset + Tag_Size) error = Changed_While_Writing();
+  }
+  std::uint64_t size = 0;
+  if (!error && !file.Current_Size(size) && size != expected_size) error = Changed_While_Writing();
+  if (error) {
     (void)file.Close();
     return error;
   }
@@ -45,6 +67,11 @@ std::error_code Put_Tag(File& file, const Found_Tag& found, const TagInfo& tag) 
 }
 
 }  // namespace
+
+std::error_code Changed_While_Writing() {
+  static const Tag_File_Category category;
+  return {1, category};
+}
 
 Tag_Read Read_Tag_From(const std::filesystem::path& path) {
   Tag_Read result;

@@ -28,10 +28,16 @@ Tag_Read Read_Tag_From(const std::filesystem::path& path);
 // The file's tag, or the blank record when it has none or cannot be read.
 TagInfo Read_Tag(const std::filesystem::path& path);
 
+// The error of a write during which another program changed the file's length
+// (appended to it, say): the new tag may not be where a tag belongs. Bytes the
+// other program appended are never written over, but the file is left as it is.
+std::error_code Changed_While_Writing();
+
 // Writes the record over the file's tag, or appends it when the file has none.
 // Writes Header as the record holds it. Never creates a file: a path that names no
 // file is an error. Returns what went wrong, or an empty error code when the 128
-// bytes reached the file. A failed append is cut back off, so no file is ever left
+// bytes reached the file and it ends in them. A failed write is undone (an append
+// cut back off, an overwrite given its old bytes back), so no file is ever left
 // with part of a tag.
 std::error_code Write_Tag(const TagInfo& tag, const std::filesystem::path& path);
 

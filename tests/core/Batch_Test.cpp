@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "core/Test_Files.h"
+#include "editing/Folder.h"
 #include "tag/Tag_File.h"
 
 namespace Orvane {
@@ -197,6 +198,78 @@ TEST_F(BatchTest, TagToFileNeverReplacesAFile) {
   EXPECT_EQ(summary.Failures[0].Error, std::errc::file_exists);
 }
 
+// A newline, an escape or any other control character in the artist or title
+// would make a name that breaks listings one name a line: no rename, and the
+// file is reported.
+TEST_F(BatchTest, TagToFileRefusesControlCharactersAndSaysSo) {
+  for (const std::string artist : {"New\nLine", "Esc\x1B]0;title\x07", "Tab\there", "Back\rspace", "Del\x7F"}) {
+    SCOPED_TRACE(artist);
+    Temp_Folder folder;
+    Write_File(folder / "old.mp3", Audio(10) + Tag_Bytes_Of("Title", artist));
+    const File_Result result = Tag_To_File(folder / "old.mp3", folder.Path());
+    EXPECT_EQ(result.Result, Outcome::Failed);
+    EXPECT_EQ(result.Error, Make_Error(Name_Error::Control_Character));
+    EXPECT_TRUE(result.New_Path.empty());
+    EXPECT_EQ(Names_In(folder.Path()), std::vector<std::string>{"old.mp3"});
+  }
+  EXPECT_EQ(Reason(Make_Error(Name_Error::Control_Character)), "the name from its tag would hold a control character");
+}
+
+// Left behind where a rename had to claim the new name with an empty file first
+// and was killed before the move: named as such, not as any taken name.
+TEST_F(BatchTest, AnEmptyFileInTheWayIsNamedAsALikelyLeftover) {
+  Write_File(Folder / "song.mp3", Audio(10) + Tag_Bytes_Of("Title", "Artist"));
+  Write_File(Folder / "Artist - Title.mp3", "");
+  for (const bool dry_run : {true, false}) {
+    const File_Result result = Tag_To_File(Folder / "song.mp3", Folder.Path(), dry_run);
+    EXPECT_EQ(result.Result, Outcome::Failed);
+    EXPECT_EQ(result.Error, Make_Error(Name_Error::Empty_File_In_The_Way));
+    EXPECT_EQ(result.Error, std::errc::file_exists);
+  }
+  EXPECT_EQ(Reason(Make_Error(Name_Error::Empty_File_In_The_Way)),
+            "a file with the new name already exists, an empty one, likely left over from an interrupted rename");
+  Write_File(Folder / "Artist - Title.mp3", "x");
+  EXPECT_EQ(Tag_To_File(Folder / "song.mp3", Folder.Path()).Error, std::make_error_code(std::errc::file_exists));
+}
+
+// What a failed rename means, from what the file system showed afterwards. The
+// exFAT cases cannot be made on this machine's file systems: exfat-fuse gives
+// each spelling of a name its own inode number, and refuses "?" with ENOENT.
+TEST(JudgeRenameFailure, TellsTheTrueCause) {
+  const auto exists = std::make_error_code(std::errc::file_exists);
+  const auto missing = std::make_error_code(std::errc::no_such_file_or_directory);
+  const auto too_long = std::make_error_code(std::errc::filename_too_long);
+  const auto denied = std::make_error_code(std::errc::permission_denied);
+  struct Case {
+    const char* what;
+    std::error_code error;
+    std::string old_name, new_name;
+    Rename_Evidence evidence;
+    std::error_code verdict;
+  };
+  const Case cases[] = {
+      {"the file itself, by inode", exists, "a.mp3", "A.mp3", {true, true, false, false}, {}},
+      {"the file itself, another spelling", exists, "artist - title.mp3", "Artist - Title.mp3",
+       {true, false, false, false}, {}},
+      {"two files equal but for case", exists, "a.mp3", "A.mp3", {true, false, true, false}, exists},
+      {"another file", exists, "a.mp3", "b.mp3", {true, false, false, false}, exists},
+      {"another file, empty", exists, "a.mp3", "b.mp3", {true, false, false, true},
+       Make_Error(Name_Error::Empty_File_In_The_Way)},
+      {"a name the file system refuses", missing, "a.mp3", "What?.mp3", {true, false, false, false},
+       std::make_error_code(std::errc::invalid_argument)},
+      {"a file that is gone", missing, "a.mp3", "b.mp3", {false, false, false, false}, missing},
+      {"a name too long", too_long, "a.mp3", "b.mp3", {true, false, false, false},
+       Make_Error(Name_Error::New_Name_Too_Long)},
+      {"anything else", denied, "a.mp3", "b.mp3", {true, false, false, false}, denied},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Judge_Rename_Failure(c.error, c.old_name, c.new_name, c.evidence), c.verdict) << c.what;
+  }
+  EXPECT_EQ(Reason(std::make_error_code(std::errc::invalid_argument)), "the file system refuses the name");
+  EXPECT_EQ(Reason(Make_Error(Name_Error::New_Name_Too_Long)), "the new name is too long");
+  EXPECT_EQ(Reason(too_long), "the path is too long");
+}
+
 TEST_F(BatchTest, TagToFileFolderTakesEveryFileAndSkipsUntagged) {
   Write_File(Folder / "Song.MP3", Audio(10) + Tag_Bytes_Of("Song", "Band"));
   Write_File(Folder / "notes.txt", Audio(10) + Tag_Bytes_Of("Notes", "Band"));
@@ -308,6 +381,47 @@ TEST_F(BatchTest, SetFieldsWithNothingGivenStillWritesATag) {
   EXPECT_EQ(Set_Fields_Folder(Folder.Path(), {}).Changed, 2u);
   EXPECT_EQ(Read_File(Folder / "tagged.mp3"), tagged);
   EXPECT_EQ(Read_File(Folder / "untagged.mp3"), Audio(100) + "TAG" + std::string(125, '\0'));
+}
+
+// A stop requested while a file is being done (as a cancel button or a signal
+// would) ends the operation before the next file; every operation obeys it.
+TEST_F(BatchTest, AStopEndsTheOperationBeforeTheNextFile) {
+  using Operation = std::function<Folder_Summary(const File_Observer&, std::stop_token)>;
+  const std::vector<std::pair<const char*, Operation>> operations = {
+      {"file to tag", [&](auto& observer, auto stop) { return File_To_Tag_Folder(Folder.Path(), observer, stop); }},
+      {"tag to file",
+       [&](auto& observer, auto stop) { return Tag_To_File_Folder(Folder.Path(), false, observer, stop); }},
+      {"clean up",
+       [&](auto& observer, auto stop) { return Clean_Names_Folder(Folder.Path(), "x", false, observer, stop); }},
+      {"set fields", [&](auto& observer, auto stop) { return Set_Fields_Folder(Folder.Path(), {}, observer, stop); }},
+  };
+  for (const auto& [name, operation] : operations) {
+    SCOPED_TRACE(name);
+    std::filesystem::remove_all(Folder.Path());
+    std::filesystem::create_directory(Folder.Path());
+    for (const char* file : {"a - 1x.mp3", "b - 2x.mp3", "c - 3x.mp3", "d - 4x.mp3", "e - 5x.mp3"}) {
+      Write_File(Folder / file, Audio(200) + Tag_Bytes_Of("T", "A"));
+    }
+    const auto before = Names_In(Folder.Path());
+    std::stop_source stop;
+    std::size_t seen = 0;
+    const Folder_Summary summary = operation(
+        [&](const File_Result&, std::size_t done, std::size_t) {
+          seen = done;
+          if (done == 2) stop.request_stop();
+        },
+        stop.get_token());
+    EXPECT_TRUE(summary.Stopped);
+    EXPECT_EQ(summary.Visited, 2u);
+    EXPECT_EQ(summary.Total, 5u);
+    EXPECT_EQ(seen, 2u);
+    for (const char* untouched : {"c - 3x.mp3", "d - 4x.mp3", "e - 5x.mp3"}) {
+      EXPECT_EQ(Read_File(Folder / untouched), Audio(200) + Tag_Bytes_Of("T", "A")) << untouched;
+    }
+  }
+  const Folder_Summary whole = Set_Fields_Folder(Folder.Path(), {});
+  EXPECT_FALSE(whole.Stopped);
+  EXPECT_EQ(whole.Visited, whole.Total);
 }
 
 TEST_F(BatchTest, MissingFolderVisitsNothing) {

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <random>
 #include <set>
 
+#include "core/Crafted_Names.h"
 #include "core/Test_Files.h"
 
 namespace Orvane {
@@ -54,6 +57,72 @@ TEST(Folder, SortAgreesWithAPlainComparison) {
   std::error_code error;
   const Name_List list = List_Folder(folder.Path(), error);
   EXPECT_EQ(std::vector<std::string>(list.begin(), list.end()), expected);
+}
+
+// Runs `work` on a thread of its own with a stack of `size` bytes: a sort that
+// recursed once per name would run off its end.
+template <typename Work>
+void Run_On_Small_Stack(std::size_t size, Work work) {
+  pthread_attr_t attributes;
+  ASSERT_EQ(pthread_attr_init(&attributes), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attributes, size), 0);
+  pthread_t thread;
+  ASSERT_EQ(pthread_create(
+                &thread, &attributes,
+                [](void* argument) -> void* {
+                  (*static_cast<Work*>(argument))();
+                  return nullptr;
+                },
+                &work),
+            0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attributes);
+}
+
+// Names in an order that defeats the sort's pivots, as a folder can list them.
+TEST(Folder, SortOfCraftedOrderStaysShallowAndRight) {
+  const std::vector<std::string> crafted = Crafted_Names(8000);
+  Platform::Folder_Names names;
+  for (const std::string& name : crafted) {
+    names.Spans.push_back({names.Bytes.size(), name.size()});
+    names.Bytes += name;
+  }
+  std::vector<std::string> sorted;
+  Run_On_Small_Stack(128 * 1024, [&] {
+    const Name_List list = Sort_Folder_Names(std::move(names));
+    for (const std::string_view name : list) sorted.emplace_back(name);
+  });
+  std::vector<std::string> expected = crafted;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(sorted, expected);
+}
+
+// Many names equal in their first chunks, many equal but for case, in the
+// crafted order again: every path of the sort against a plain comparison.
+TEST(Folder, SortOfCraftedLongNamesAgreesWithAPlainComparison) {
+  const std::vector<std::string> crafted = Crafted_Names(3000);
+  Platform::Folder_Names names;
+  std::vector<std::string> made;
+  for (std::size_t i = 0; i < crafted.size(); ++i) {
+    std::string name = "The Same Artist - The Same Album - " + crafted[i];
+    if (i % 3 == 0) name = "THE SAME ARTIST - the same album - " + crafted[i / 2];
+    made.push_back(name);
+    names.Spans.push_back({names.Bytes.size(), name.size()});
+    names.Bytes += name;
+  }
+  auto less = [](const std::string& a, const std::string& b) {
+    std::string x = a, y = b;
+    for (char& c : x) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    for (char& c : y) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    return x != y ? x < y : a < b;
+  };
+  std::sort(made.begin(), made.end(), less);
+  std::vector<std::string> sorted;
+  Run_On_Small_Stack(128 * 1024, [&] {
+    const Name_List list = Sort_Folder_Names(std::move(names));
+    for (const std::string_view name : list) sorted.emplace_back(name);
+  });
+  EXPECT_EQ(sorted, made);
 }
 
 TEST(Folder, UnreadableFolderGivesNothing) {

@@ -6,7 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
+
 #include "core/Test_Files.h"
+#include "editing/Folder.h"
 #include "platform/Platform.h"
 
 namespace Orvane {
@@ -21,6 +24,11 @@ TagInfo Song_Tag() {
   Assign(tag.Artist, "Artist");
   Set_Genre_Code(tag, 17);
   return tag;
+}
+
+std::string Render_Bytes(const TagInfo& tag) {
+  const Tag_Bytes bytes = Render(tag);
+  return std::string(bytes.begin(), bytes.end());
 }
 
 class TagFile : public ::testing::Test {
@@ -169,6 +177,38 @@ TEST_F(TagFile, AppendThatFailsPartWayIsCutBackOff) {
   ::signal(SIGXFSZ, old_handler);
   EXPECT_EQ(error, std::errc::file_too_large);
   EXPECT_EQ(Read_File(File), content);
+}
+
+// Another program appends to the file between the look for a tag and the write:
+// its bytes stay, and the write is reported, since the file no longer ends in
+// the new tag where it was meant to go.
+TEST_F(TagFile, AFileThatGrowsDuringTheWriteKeepsTheOtherBytesAndFails) {
+  const std::string other(300, 'o');
+  const auto append_other = [&] {
+    std::ofstream stream(File, std::ios::binary | std::ios::app);
+    stream << other;
+  };
+  const std::string old_tag = Tag_Bytes_Of("Old", "Old");
+  struct Case {
+    const char* name;
+    std::string before;
+    std::string after;
+  };
+  const std::string new_tag = Render_Bytes(Song_Tag());
+  const Case cases[] = {
+      {"untagged", Audio(1000), Audio(1000) + other + new_tag},
+      {"tagged", Audio(1000) + old_tag, Audio(1000) + new_tag + other},
+  };
+  for (const Case& c : cases) {
+    Write_File(File, c.before);
+    const std::error_code error = Update_Tag_In_File(File, [&](TagInfo& tag, bool) {
+      append_other();
+      tag = Song_Tag();
+    });
+    EXPECT_EQ(error, Changed_While_Writing()) << c.name;
+    EXPECT_EQ(Read_File(File), c.after) << c.name;
+  }
+  EXPECT_EQ(Reason(Changed_While_Writing()), "the file changed while being written");
 }
 
 TEST_F(TagFile, HandlesFilesBeyondFourGibibytes) {
