@@ -184,6 +184,12 @@ in_root chown -R "$user:$user" /srv/orvane.git
 failures=0
 summary=()
 
+# What apt downloaded since its cache was last cleaned, in MB.
+downloaded_mb() {
+  find "$root/var/cache/apt/archives" -maxdepth 1 -name '*.deb' -printf '%s\n' |
+    awk '{ total += $1 } END { printf "%.1f", total / 1000000 }'
+}
+
 # Runs one of the user's commands, timed, its output in logs/NAME.log; the
 # packages apt downloaded for it are counted from apt's cache.
 run_step() {
@@ -192,7 +198,7 @@ run_step() {
   start=$SECONDS
   as_user "$command" >"$logs/$name.log" 2>&1 || status=$?
   seconds=$((SECONDS - start))
-  downloaded=$(du -sm --apparent-size "$root/var/cache/apt/archives" | cut -f1)
+  downloaded=$(downloaded_mb)
   if ((status == 0)); then
     result=ok
   else
@@ -200,7 +206,7 @@ run_step() {
     failures=$((failures + 1))
     tail -n 40 "$logs/$name.log"
   fi
-  summary+=("$(printf '%-34s %-24s %8s  %4d MB downloaded' "$name" "$result" "$(elapsed "$seconds")" "$downloaded")")
+  summary+=("$(printf '%-34s %-24s %8s  %6s MB downloaded' "$name" "$result" "$(elapsed "$seconds")" "$downloaded")")
   echo "${summary[-1]}"
   return "$status"
 }
@@ -254,8 +260,8 @@ run_window_step() {
     tail -n 40 "$logs/run.log"
   fi
   seconds=$((SECONDS - start))
-  downloaded=$(du -sm --apparent-size "$root/var/cache/apt/archives" | cut -f1)
-  summary+=("$(printf '%-34s %-24s %8s  %4d MB downloaded' "$name" "$result" "$(elapsed "$seconds")" "$downloaded")")
+  downloaded=$(downloaded_mb)
+  summary+=("$(printf '%-34s %-24s %8s  %6s MB downloaded' "$name" "$result" "$(elapsed "$seconds")" "$downloaded")")
   echo "${summary[-1]}"
 }
 

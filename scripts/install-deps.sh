@@ -10,8 +10,9 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   googletest libgtest-dev libgmock-dev
   libcli11-dev nlohmann-json3-dev
-  fonts-dejavu-core fonts-dejavu-extra
+  fonts-dejavu-core fonts-dejavu-extra fonts-liberation
   dpkg-dev file desktop-file-utils appstream groff-base
+  libxkbcommon-dev
 )
 
 missing=()
