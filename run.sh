@@ -5,12 +5,14 @@ cd "$(dirname "$0")"
 
 # Qt picks its platform from QT_QPA_PLATFORM, or from the session's display.
 if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} && -z ${QT_QPA_PLATFORM:-} ]]; then
-  cat >&2 <<'MESSAGE'
+  sudo=""
+  if [[ $(id -u) -ne 0 ]]; then sudo="sudo "; fi
+  cat >&2 <<MESSAGE
 run.sh: the Orvane window needs a graphical session, and there is none here
 (DISPLAY and WAYLAND_DISPLAY are not set). Run ./run.sh from a terminal of a
 desktop session, or, without one, under a virtual X server:
 
-  sudo apt-get install xvfb xauth
+  ${sudo}apt-get install xvfb xauth
   xvfb-run -a ./run.sh
 MESSAGE
   exit 1

@@ -190,13 +190,13 @@ downloaded_mb() {
     awk '{ total += $1 } END { printf "%.1f", total / 1000000 }'
 }
 
-# Runs one of the user's commands, timed, its output in logs/NAME.log; the
+# Runs one of the user's commands, timed, its output in logs/LOG.log; the
 # packages apt downloaded for it are counted from apt's cache.
 run_step() {
-  local name=$1 command=$2 status=0 start seconds downloaded result
+  local name=$1 log=$logs/$2.log command=$3 status=0 start seconds downloaded result
   in_root apt-get clean
   start=$SECONDS
-  as_user "$command" >"$logs/$name.log" 2>&1 || status=$?
+  as_user "$command" >"$log" 2>&1 || status=$?
   seconds=$((SECONDS - start))
   downloaded=$(downloaded_mb)
   if ((status == 0)); then
@@ -204,7 +204,7 @@ run_step() {
   else
     result="FAILED (exit status $status)"
     failures=$((failures + 1))
-    tail -n 40 "$logs/$name.log"
+    tail -n 40 "$log"
   fi
   summary+=("$(printf '%-34s %-24s %8s  %6s MB downloaded' "$name" "$result" "$(elapsed "$seconds")" "$downloaded")")
   echo "${summary[-1]}"
@@ -266,10 +266,10 @@ run_window_step() {
 }
 
 echo "check-fresh-debian: as $user (group sudo), following the README:"
-if run_step "sudo apt-get install git" "sudo apt-get install -y git" &&
-  run_step "git clone" "git clone /srv/orvane.git orvane"; then
+if run_step "sudo apt-get install git" git-install "sudo apt-get install -y git" &&
+  run_step "git clone" git-clone "git clone /srv/orvane.git orvane"; then
   run_window_step
-  run_step "./test.sh" "cd orvane && ./test.sh" || true
+  run_step "./test.sh" test "cd orvane && ./test.sh" || true
 fi
 
 echo

@@ -23,8 +23,6 @@ for package in "${packages[@]}"; do
 done
 ((${#missing[@]} > 0)) || exit 0
 
-echo "install-deps.sh: installing ${#missing[@]} Debian package(s) and what they need: ${missing[*]}"
-
 as_root=()
 if [[ $(id -u) -ne 0 ]]; then
   if ! command -v sudo >/dev/null; then
@@ -36,7 +34,7 @@ password), then run this again:
   su -c 'apt-get update && apt-get install -y --no-install-recommends ${missing[*]}'
 
 (Or, as root, install sudo and add yourself to group sudo:
-  su -c 'apt-get install -y sudo && adduser $(id -un) sudo'
+  su -c 'apt-get install -y sudo && usermod -aG sudo $(id -un)'
 then log out and in again.)
 MESSAGE
     exit 1
@@ -44,6 +42,8 @@ MESSAGE
   # sudo clears the environment, so the setting goes through env.
   as_root=(sudo)
 fi
+
+echo "install-deps.sh: installing ${#missing[@]} Debian package(s) and what they need: ${missing[*]}"
 
 # The lock timeout waits for an apt run that is already going (on a new
 # machine, often the automatic updates) instead of failing at once.
