@@ -101,6 +101,7 @@ release_root() {
   done < <(mounted_below)
 }
 trap release_root EXIT
+trap "exit 130" INT TERM
 
 in_root() { chroot "$root" "$@"; }
 as_user() { chroot "$root" /usr/sbin/runuser -l "$user" -c "$1"; }
