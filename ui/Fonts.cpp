@@ -1,6 +1,8 @@
 #include "ui/Fonts.h"
 
 #include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QString>
 #include <QStringList>
 #include <algorithm>
@@ -17,25 +19,15 @@ constexpr double Layout_Points = 8.25;
 // same width. Widths are the average advance of a sample in the captions' own
 // style (mostly small letters, words with a capital), in ems.
 const QString Width_Sample = QStringLiteral("The Quick Brown Fox Jumps Over The Lazy Dog");
-// Line heights in ems above this run lines of wrapped text out of their label.
-constexpr double Tallest_Line = 1.165;
-
-double Width_In_Ems(const QFont& font) {
-  // Measured large, where hinting does not round the advances.
-  QFont probe = font;
-  probe.setPixelSize(100);
-  const QFontMetricsF metrics(probe);
-  return metrics.horizontalAdvance(Width_Sample) / (100.0 * static_cast<double>(Width_Sample.size()));
-}
-
-double Height_In_Ems(const QFont& font) {
-  QFont probe = font;
-  probe.setPixelSize(100);
-  return QFontMetricsF(probe).height() / 100.0;
-}
+// Lines further apart than this, in ems, run wrapped text out of its label.
+constexpr double Widest_Line_Spacing = 1.165;
+// Below this size text is no longer legible; a face that needs less is
+// hopeless anyway.
+constexpr double Smallest_Points = 5.0;
 
 // The first of `families` the machine has, regular, at the layout's size, or
-// smaller when that face is wider than `widest` ems (or taller than lines may be).
+// smaller when that face is wider than `widest` ems (or spaces its lines
+// further apart than the layout's faces).
 QFont Font_Of(const QStringList& families, double widest) {
   QFont font;
   font.setFamilies(families);
@@ -44,8 +36,20 @@ QFont Font_Of(const QStringList& families, double widest) {
   font.setWeight(QFont::Normal);
   font.setItalic(false);
   font.setUnderline(false);
-  const double scale = std::min({1.0, widest / Width_In_Ems(font), Tallest_Line / Height_In_Ems(font)});
-  if (scale < 1.0) font.setPointSizeF(Layout_Points * scale);
+
+  // Measured at the size used: small sizes round pixel sizes and advances up.
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const double em = Layout_Points * (screen != nullptr ? screen->logicalDotsPerInchY() : 96.0) / 72.0;
+  const double most_width = widest * em * static_cast<double>(Width_Sample.size());
+  const double most_spacing = Widest_Line_Spacing * em;
+  for (double points = Layout_Points; points > Smallest_Points;) {
+    const QFontMetricsF metrics(font);
+    const double scale =
+        std::min(most_width / metrics.horizontalAdvance(Width_Sample), most_spacing / metrics.lineSpacing());
+    if (scale >= 1.0) break;
+    points = std::max(Smallest_Points, std::min(points * scale, points - 0.25));
+    font.setPointSizeF(points);
+  }
   return font;
 }
 

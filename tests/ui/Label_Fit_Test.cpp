@@ -5,8 +5,8 @@
 //   --fonts=installed    the machine's fonts as they are
 //   --fonts=dejavu-core  only the files of Debian's fonts-dejavu-core
 //   --fonts=liberation   those and Debian's fonts-liberation
-//   --fonts=random       one font file picked at random from the machine's
-//                        (ORVANE_FONT_FILE=PATH picks that one instead)
+//   --fonts=random       one font file for English text picked at random from
+//                        the machine's (ORVANE_FONT_FILE=PATH picks that one)
 // A set other than the installed one is a fontconfig configuration of its own
 // that sees only the chosen files, made before the application starts.
 
@@ -21,6 +21,7 @@
 #include <QStyleOptionButton>
 #include <QtTest>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -61,6 +62,31 @@ std::vector<fs::path> Font_Files() {
   return files;
 }
 
+// The files of `all` that fontconfig says can write English: the captions are
+// English, and a face of symbols only would draw none of them. Without
+// fontconfig's tools, all of them.
+std::vector<fs::path> Latin_Font_Files(const std::vector<fs::path>& all) {
+  std::set<fs::path> english;
+  if (FILE* list = popen("fc-list --format '%{file}\\n' :lang=en 2>/dev/null", "r")) {
+    std::string line;
+    for (int c = std::fgetc(list); c != EOF; c = std::fgetc(list)) {
+      if (c != '\n') {
+        line += static_cast<char>(c);
+      } else {
+        english.insert(line);
+        line.clear();
+      }
+    }
+    pclose(list);
+  }
+  if (english.empty()) return all;
+  std::vector<fs::path> latin;
+  for (const fs::path& file : all) {
+    if (english.contains(file)) latin.push_back(file);
+  }
+  return latin;
+}
+
 // The font set the run was asked for, and why it cannot be had when it cannot.
 struct Font_Set {
   std::string Name = "installed";
@@ -95,12 +121,12 @@ Font_Set Choose_Fonts(const std::string& name) {
   if (name == "random") {
     if (const char* chosen = std::getenv("ORVANE_FONT_FILE"); chosen != nullptr && *chosen != '\0') {
       set.Files.push_back(chosen);
-    } else if (!all.empty()) {
+    } else if (const std::vector<fs::path> latin = Latin_Font_Files(all); !latin.empty()) {
       std::random_device seed;
       std::mt19937 pick(seed());
-      set.Files.push_back(all[std::uniform_int_distribution<std::size_t>(0, all.size() - 1)(pick)]);
+      set.Files.push_back(latin[std::uniform_int_distribution<std::size_t>(0, latin.size() - 1)(pick)]);
     } else {
-      set.Missing = "no font file below " + Font_Folder.string();
+      set.Missing = "no font file for English text below " + Font_Folder.string();
     }
   }
   if (set.Files.empty() && set.Missing.empty()) set.Missing = "unknown font set " + name;
