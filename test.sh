@@ -9,11 +9,15 @@ cd "$(dirname "$0")"
 
 jobs=$(nproc)
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_WERROR=ON
+# Every option the tests rely on is set here, whatever an earlier configure
+# (./run.sh, an install build) left in the cache; a build without tests would
+# otherwise run none, or stale ones, and pass.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_WERROR=ON -DORVANE_SANITIZE=OFF \
+  -DORVANE_BUILD_TESTS=ON -DORVANE_BUILD_UI=ON -DORVANE_BUILD_CLI=ON
 cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs"
+ctest --test-dir build --output-on-failure --no-tests=error -j "$jobs"
 
-cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVANE_WERROR=ON \
-  -DORVANE_SANITIZE=ON -DORVANE_BUILD_UI=OFF
+cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVANE_WERROR=ON -DORVANE_SANITIZE=ON \
+  -DORVANE_BUILD_TESTS=ON -DORVANE_BUILD_UI=OFF -DORVANE_BUILD_CLI=ON
 cmake --build build-sanitize -j "$jobs"
-ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+ctest --test-dir build-sanitize --output-on-failure --no-tests=error -j "$jobs"

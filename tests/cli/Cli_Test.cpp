@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "cli/Run_Cli.h"
 #include "core/Fake_Window.h"
@@ -46,7 +50,9 @@ class CliTest : public ::testing::Test {
 TEST_F(CliTest, VersionAndHelp) {
   const Cli_Run version = Run({"--version"});
   EXPECT_EQ(version.Status, 0);
-  EXPECT_EQ(version.Out, "orvane-cli 1.2\n");
+  // The version of the package and the metainfo: major, minor and patch.
+  EXPECT_EQ(version.Out, "orvane-cli " ORVANE_VERSION "\n");
+  EXPECT_EQ(std::count(version.Out.begin(), version.Out.end(), '.'), 2);
   EXPECT_EQ(version.Err, "");
 
   const Cli_Run help = Run({"--help"});

@@ -4,6 +4,12 @@
 #include <algorithm>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "core/Test_Files.h"
 #include "editing/Folder.h"
 #include "tag/Tag_File.h"

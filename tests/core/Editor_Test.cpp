@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "core/Fake_Window.h"
 #include "core/Test_Files.h"
 #include "tag/Genres.h"

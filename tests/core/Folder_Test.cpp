@@ -4,8 +4,14 @@
 
 #include <pthread.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <random>
 #include <set>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
 
 #include "core/Crafted_Names.h"
 #include "core/Test_Files.h"

@@ -44,7 +44,7 @@ packages_holding() {
 depends_on_one_of() {
   local owner
   for owner in "$@"; do
-    printf '%s\n' "${depended[@]}" | grep -qxF -- "$owner" && return 0
+    printf '%s\n' "${depended[@]}" | grep -xF -- "$owner" >/dev/null && return 0
   done
   return 1
 }
@@ -77,6 +77,14 @@ arch=$(dpkg --print-architecture)
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 grep -qE '(^|[ ,|])libqt6[a-z0-9]*6( |,|$)' <<<"$depends" || fail "Depends names no libqt6 package"
+# The window needs a face to draw its captions with; the faces of the layout's
+# widths are recommended.
+grep -qE '(^|[ ,|])fonts-dejavu-core( |,|$)' <<<"$depends" || fail "Depends names no font package"
+recommends=$(dpkg-deb -f "$deb" Recommends)
+echo "Recommends: $recommends"
+for font in fonts-dejavu-extra fonts-liberation; do
+  grep -qE "(^|[ ,|])$font( |,|\$)" <<<"$recommends" || fail "Recommends does not name $font"
+done
 mapfile -t depended < <(tr ',|' '\n\n' <<<"$depends" | sed -E 's/\(.*\)//; s/:.*//; s/^ +//; s/ +$//' | grep .)
 
 # Everything lies below /usr, where a package belongs.
@@ -95,6 +103,7 @@ expected=(
   share/applications/org.orvane.Orvane.desktop
   share/metainfo/org.orvane.Orvane.metainfo.xml
   share/icons/hicolor/scalable/apps/orvane.svg
+  share/man/man1/orvane.1.gz
   share/man/man1/orvane-cli.1.gz
   share/doc/orvane/copyright
 )
@@ -124,11 +133,15 @@ done
 cmp -s "$usr/share/orvane/Help/Orvane.hlp" "$source_dir/Help/Orvane.hlp" ||
   fail "the installed help differs from Help/Orvane.hlp"
 
-# The manual page is the one in the repository, compressed.
-if [[ -f $usr/share/man/man1/orvane-cli.1.gz ]]; then
-  gzip -dc "$usr/share/man/man1/orvane-cli.1.gz" | cmp -s - "$source_dir/packaging/orvane-cli.1" ||
-    fail "the installed manual page differs from packaging/orvane-cli.1"
-fi
+# The manual pages are the ones the build made from packaging/*.1.in,
+# compressed, and name the package's version.
+for page in orvane.1 orvane-cli.1; do
+  [[ -f $usr/share/man/man1/$page.gz ]] || continue
+  gzip -dc "$usr/share/man/man1/$page.gz" | cmp -s - "$build/packaging/$page" ||
+    fail "the installed manual page $page differs from the one the build made"
+  page_version=$(gzip -dc "$usr/share/man/man1/$page.gz" | sed -n 's/^\.TH [^"]*"Orvane \([^"]*\)".*/\1/p')
+  [[ $page_version == "$version" ]] || fail "the manual page $page says version '$page_version', the package $version"
+done
 
 # The desktop entry and metainfo as installed, and what they point at.
 desktop=$usr/share/applications/org.orvane.Orvane.desktop
@@ -143,6 +156,9 @@ if [[ -f $desktop ]]; then
 fi
 if [[ -f $metainfo ]]; then
   appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects the installed metainfo"
+  metainfo_version=$(sed -n 's:.*<release version="\([^"]*\)".*:\1:p' "$metainfo" | head -n 1)
+  [[ $metainfo_version == "$version" ]] ||
+    fail "the metainfo's newest release is '$metainfo_version', the package $version"
   launchable=$(sed -n 's:.*<launchable type="desktop-id">\(.*\)</launchable>.*:\1:p' "$metainfo")
   [[ -f $usr/share/applications/$launchable ]] ||
     fail "the metainfo launches '$launchable', which the package does not install"
@@ -153,7 +169,7 @@ if [[ -x $usr/bin/orvane-cli ]]; then
   cli_version=$("$usr/bin/orvane-cli" --version) || fail "orvane-cli --version failed"
   echo "$cli_version"
   [[ $cli_version =~ ^orvane-cli\ ([0-9.]+)$ ]] || fail "orvane-cli --version printed '$cli_version'"
-  [[ $version == "${BASH_REMATCH[1]:-none}"* ]] ||
+  [[ $version == "${BASH_REMATCH[1]:-none}" ]] ||
     fail "the package is of version $version, orvane-cli says ${BASH_REMATCH[1]:-none}"
   "$usr/bin/orvane-cli" genres >"$work/genres" || fail "orvane-cli genres failed"
   lines=$(wc -l <"$work/genres")
@@ -166,7 +182,7 @@ fi
 for program in orvane orvane-cli; do
   binary=$usr/bin/$program
   [[ -f $binary ]] || continue
-  if ldd "$binary" | grep -q 'not found'; then
+  if ldd "$binary" | grep 'not found' >/dev/null; then
     ldd "$binary"
     fail "$program needs a library that is not found"
   fi
