@@ -48,7 +48,6 @@ struct Tags_Read {
 // Errors of the ID3v2 access, with their own messages for Reason().
 enum class Id3v2_Error {
   Runs_Past_End = 1,    // the tag's size field runs past the end of the file
-  Unreadable,           // the tag's frames could not be made sense of
   Cannot_Write_V2_2,    // an ID3v2.2 tag is read, never written (no program of today writes one)
   Too_Large,            // the new tag would exceed the 256 MiB an ID3v2 tag can hold
 };

@@ -3,6 +3,7 @@
 #include <taglib/id3v2tag.h>
 #include <taglib/tbytevector.h>
 #include <taglib/tbytevectorstream.h>
+#include <taglib/tdebuglistener.h>
 #include <taglib/tfile.h>
 #include <taglib/tstring.h>
 
@@ -23,7 +24,24 @@ class Buffer_File : public TagLib::File {
   bool save() override { return false; }
 };
 
+// TagLib reports odd frames on standard error; here a damaged tag is told of by
+// the program itself, once, in its own words, so TagLib's messages go nowhere.
+class Silent_Listener : public TagLib::DebugListener {
+ public:
+  void printMessage(const TagLib::String&) override {}
+};
+
+void Silence_Taglib() {
+  static const bool silenced = [] {
+    static Silent_Listener listener;
+    TagLib::setDebugListener(&listener);
+    return true;
+  }();
+  (void)silenced;
+}
+
 TagLib::ByteVector Bytes_Of(std::string_view bytes) {
+  Silence_Taglib();
   return TagLib::ByteVector(bytes.data(), static_cast<unsigned int>(bytes.size()));
 }
 
@@ -76,7 +94,6 @@ std::error_code make_error_code(Id3v2_Error error) {
     std::string message(int value) const override {
       switch (static_cast<Id3v2_Error>(value)) {
         case Id3v2_Error::Runs_Past_End: return "its ID3v2 tag runs past the end of the file";
-        case Id3v2_Error::Unreadable: return "its ID3v2 tag cannot be read";
         case Id3v2_Error::Cannot_Write_V2_2: return "its ID3v2.2 tag cannot be written";
         case Id3v2_Error::Too_Large: return "the ID3v2 tag would be too large";
       }
