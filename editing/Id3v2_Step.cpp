@@ -1,6 +1,8 @@
 #include "editing/Id3v2_Step.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "editing/Folder.h"
 #include "platform/Platform.h"

@@ -4,6 +4,7 @@
 // the other. The ID3v2 tag is reached through an Id3v2_Access only; a file
 // without an ID3v2 tag never gets one from here.
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <span>

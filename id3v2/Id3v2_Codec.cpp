@@ -7,6 +7,7 @@
 #include <taglib/tfile.h>
 #include <taglib/tstring.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 

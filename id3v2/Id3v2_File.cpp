@@ -3,6 +3,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
 
 #include "id3v2/Id3v2.h"
 #include "id3v2/Id3v2_Codec.h"
