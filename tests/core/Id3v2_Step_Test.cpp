@@ -283,12 +283,10 @@ TEST_F(EditorId3v2, AFailedId3v2WriteIsReportedLikeAnyOther) {
 
   Editor.File2Tag_Folder(Folder.Path());
   EXPECT_EQ(Window.Take_Messages(),
-            std::vector{Information(std::string(Texts::Tags_From_Names) +
-                                    "\n\n1 file was not changed:\nv23-latin1-padded.mp3: the disk is full")});
+            std::vector{Information("No file was changed: 1 file could not be changed:\nv23-latin1-padded.mp3: the disk is full")});
   Editor.mnuTagsToV2_Click();
   EXPECT_EQ(Window.Take_Messages(),
-            std::vector{Information(std::string(Texts::Id3v2_From_Tags) +
-                                    "\n\n1 file was not changed:\nv23-latin1-padded.mp3: the disk is full")});
+            std::vector{Information("No file was changed: 1 file could not be changed:\nv23-latin1-padded.mp3: the disk is full")});
   EXPECT_EQ(failing.Writes, 3);
 }
 
@@ -325,16 +323,15 @@ TEST_F(EditorId3v2, TheMenuCommandsGuardAndReportLikeTheirNeighbours) {
   EXPECT_TRUE(Window.Take_Messages().empty());
   EXPECT_EQ(Shown(Read_Tag(only_v2).Title), "Latin Title");
 
+  // The files in step already, or without the tag to copy, are left alone by the
+  // operation's own rules: only the damaged one was to be changed.
+  const std::string nothing_changed =
+      "No file was changed: 1 file could not be changed:\nv24-cut-short.mp3: its ID3v2 tag runs past the end of the "
+      "file";
   Editor.mnuV2ToTags_Click();
-  EXPECT_EQ(Window.Take_Messages(),
-            std::vector{Information(std::string(Texts::Tags_From_Id3v2) +
-                                    "\n\n1 file was not changed:\nv24-cut-short.mp3: its ID3v2 tag runs past the end "
-                                    "of the file")});
+  EXPECT_EQ(Window.Take_Messages(), std::vector{Information(nothing_changed)});
   Editor.mnuTagsToV2_Click();
-  EXPECT_EQ(Window.Take_Messages(),
-            std::vector{Information(std::string(Texts::Id3v2_From_Tags) +
-                                    "\n\n1 file was not changed:\nv24-cut-short.mp3: its ID3v2 tag runs past the end "
-                                    "of the file")});
+  EXPECT_EQ(Window.Take_Messages(), std::vector{Information(nothing_changed)});
   EXPECT_EQ(Window.Item_Texts(), (std::vector<std::string>{"plain.mp3", "v23-latin1-padded.mp3", "v24-cut-short.mp3"}));
 }
 

@@ -96,7 +96,7 @@ class Id3v2_Window_Test : public QObject {
     QCOMPARE(w.Messages.Take(), (QStringList{Warning(Texts::Choose_A_Folder), Warning(Texts::Choose_A_Folder)}));
 
     QCOMPARE(w.Choose(folder.Path()), QString());
-    const std::string failure = "\n\n1 file was not changed:\nb.mp3: its ID3v2 tag runs past the end of the file";
+    const std::string failure = "\n\n1 of 2 files was not changed:\nb.mp3: its ID3v2 tag runs past the end of the file";
     QCOMPARE(w.Trigger("mnuV2ToTags"), QString());
     QCOMPARE(w.Messages.Take(), QStringList{Information(std::string(Texts::Tags_From_Id3v2) + failure)});
     QCOMPARE(V1_Title(folder / "a.mp3"), std::string("Latin Title"));
