@@ -61,9 +61,10 @@ items_of() {
   }' <<<"$1"
 }
 
-# Whether OPTION heads an item in TEXT.
+# Whether OPTION heads an item in TEXT. (No grep -q after a pipe: leaving early,
+# it can kill the writer with SIGPIPE, and pipefail then fails a match.)
 has_item() {
-  items_of "$1" | grep -qxF -- "$2"
+  items_of "$1" | grep -xF -- "$2" >/dev/null
 }
 
 for heading in NAME SYNOPSIS DESCRIPTION COMMANDS OPTIONS OUTPUT "EXIT STATUS" EXAMPLES "SEE ALSO"; do
@@ -98,7 +99,7 @@ done
 
 # Entries of commands the program no longer has.
 while read -r documented; do
-  printf '%s\n' "${commands[@]}" | grep -qxF -- "$documented" ||
+  printf '%s\n' "${commands[@]}" | grep -xF -- "$documented" >/dev/null ||
     fail "the page documents a command $documented that orvane-cli --help does not list"
 done < <(section COMMANDS | sed -n 's/^   \([^ ].*\)$/\1/p')
 
