@@ -37,6 +37,7 @@
 #include "editing/Batch.h"
 #include "editing/Editor.h"
 #include "editing/Folder.h"
+#include "id3v2/Id3v2.h"
 #include "tag/Tag_File.h"
 
 namespace {
@@ -65,10 +66,31 @@ class Null_Window : public Orvane::Messages,
   Orvane::Progress No_Progress;
 };
 
+// An ID3v2.3 tag as taggers write it: six text frames, then 512 bytes of padding.
+std::string Id3v2_Tag_Of(const std::string& n) {
+  std::string frames;
+  for (const auto& [id, text] : {std::pair<std::string, std::string>{"TIT2", "Title " + n},
+                                 {"TPE1", "Artist " + n},
+                                 {"TALB", "Album"},
+                                 {"TYER", "2001"},
+                                 {"TRCK", "7"},
+                                 {"TCON", "(17)"}}) {
+    const std::size_t size = text.size() + 1;
+    frames += id;
+    frames += {'\0', '\0', '\0', static_cast<char>(size), '\0', '\0', '\0'};
+    frames += text;
+  }
+  frames.append(512, '\0');
+  const std::size_t size = frames.size();
+  return std::string("ID3\x03\0\0", 6) + static_cast<char>((size >> 21) & 0x7F) +
+         static_cast<char>((size >> 14) & 0x7F) + static_cast<char>((size >> 7) & 0x7F) +
+         static_cast<char>(size & 0x7F) + frames;
+}
+
 // N fake MP3 files of 3 to 8 KiB, one in three tagged, named
 // "Artist NNN - Title NNN.mp3" with `space` between the words, and one other file
-// for every twenty.
-fs::path Make_Corpus(std::size_t count, const std::string& space) {
+// for every twenty. With `id3v2`, every MP3 file also starts with an ID3v2 tag.
+fs::path Make_Corpus(std::size_t count, const std::string& space, bool id3v2 = false) {
   char pattern[] = "/tmp/orvane-bench-XXXXXX";
   if (::mkdtemp(pattern) == nullptr) std::abort();
   const fs::path folder = pattern;
@@ -79,6 +101,7 @@ fs::path Make_Corpus(std::size_t count, const std::string& space) {
     const std::string n = std::to_string(i);
     std::string name = "Artist" + space + n + space + "-" + space + "Title" + space + n + ".mp3";
     std::string content = audio.substr(0, 3072 + random() % 5120);
+    if (id3v2) content = Id3v2_Tag_Of(n) + content;
     if (i % 3 == 0) {
       std::string tag = "TAG";
       for (const std::string& field : {"Title " + n, "Artist " + n, std::string("Album"), std::string("2001"),
@@ -170,10 +193,12 @@ struct Job {
   std::string Space;  // what stands between the words of the corpus's names
   std::function<void(const fs::path&)> Ours;
   std::function<void(const fs::path&)> Floor;
+  bool Id3v2 = false;  // every file of the corpus starts with an ID3v2 tag
 };
 
-double Seconds_For(std::size_t files, const std::string& space, const std::function<void(const fs::path&)>& run) {
-  const fs::path folder = Make_Corpus(files, space);
+double Seconds_For(std::size_t files, const std::string& space, const std::function<void(const fs::path&)>& run,
+                   bool id3v2) {
+  const fs::path folder = Make_Corpus(files, space, id3v2);
   const auto start = Clock::now();
   run(folder);
   const std::chrono::duration<double> elapsed = Clock::now() - start;
@@ -190,8 +215,8 @@ void Measure(const Job& job, std::size_t files, int runs) {
   std::vector<double> ours;
   std::vector<double> floor;
   for (int run = 0; run < runs; ++run) {
-    ours.push_back(Seconds_For(files, job.Space, job.Ours));
-    floor.push_back(Seconds_For(files, job.Space, job.Floor));
+    ours.push_back(Seconds_For(files, job.Space, job.Ours, job.Id3v2));
+    floor.push_back(Seconds_For(files, job.Space, job.Floor, job.Id3v2));
   }
   const double ours_rate = static_cast<double>(files) / Median(ours);
   const double floor_rate = static_cast<double>(files) / Median(floor);
@@ -237,8 +262,8 @@ Process_Figures Run_Process(const std::vector<std::string>& arguments) {
   return {elapsed.count(), static_cast<double>(usage.ru_maxrss) / 1024.0};
 }
 
-double Process_Seconds(std::size_t files, std::vector<std::string> arguments) {
-  const fs::path folder = Make_Corpus(files, " ");
+double Process_Seconds(std::size_t files, std::vector<std::string> arguments, bool id3v2 = false) {
+  const fs::path folder = Make_Corpus(files, " ", id3v2);
   arguments.push_back(folder);
   const double seconds = Run_Process(arguments).Seconds;
   fs::remove_all(folder);
@@ -262,9 +287,10 @@ int Run_Floor(const std::string& job, const fs::path& folder) {
 void Measure_Cli(const std::string& cli, const std::string& self, std::size_t files, std::size_t big, int runs) {
   struct Cli_Job {
     std::vector<std::string> Arguments;
+    bool Id3v2 = false;  // on files that all start with an ID3v2 tag
   };
-  const std::vector<Cli_Job> jobs = {
-      {{"set", "--artist", "Bench"}}, {{"show"}}, {{"file-to-tag"}}, {{"tag-to-file"}}};
+  const std::vector<Cli_Job> jobs = {{{"set", "--artist", "Bench"}}, {{"show"}},       {{"file-to-tag"}},
+                                     {{"tag-to-file"}},               {{"show"}, true}};
   std::printf("\norvane-cli as a whole process, median of %d runs, files per second\n", runs);
   std::printf("%-22s %8s %12s %12s %8s\n", "command", "files", "orvane-cli", "floor", "ratio");
   for (const Cli_Job& job : jobs) {
@@ -273,12 +299,13 @@ void Measure_Cli(const std::string& cli, const std::string& self, std::size_t fi
     std::vector<std::string> cli_arguments = {cli};
     cli_arguments.insert(cli_arguments.end(), job.Arguments.begin(), job.Arguments.end());
     for (int run = 0; run < runs; ++run) {
-      ours.push_back(Process_Seconds(files, cli_arguments));
-      floor.push_back(Process_Seconds(files, {self, "--floor", job.Arguments[0]}));
+      ours.push_back(Process_Seconds(files, cli_arguments, job.Id3v2));
+      floor.push_back(Process_Seconds(files, {self, "--floor", job.Arguments[0]}, job.Id3v2));
     }
     const double ours_rate = static_cast<double>(files) / Median(ours);
     const double floor_rate = static_cast<double>(files) / Median(floor);
-    std::printf("%-22s %8zu %12.0f %12.0f %8.2f\n", job.Arguments[0].c_str(), files, ours_rate, floor_rate,
+    const std::string name = job.Arguments[0] + (job.Id3v2 ? ", all ID3v2" : "");
+    std::printf("%-22s %8zu %12.0f %12.0f %8.2f\n", name.c_str(), files, ours_rate, floor_rate,
                 ours_rate / floor_rate);
   }
   for (const char* command : {"show", "set"}) {
@@ -366,6 +393,14 @@ int main(int argc, char** argv) {
       if (Orvane::Is_Mp3_Name(name)) (void)Orvane::Read_Tag_From(folder / name);
     }
   };
+  auto read_both_tags = [](const fs::path& folder) {
+    std::error_code error;
+    const Orvane::Id3v2_Access& access = Orvane::Taglib_Id3v2();
+    for (const std::string_view name : Orvane::List_Folder(folder, error)) {
+      if (Orvane::Is_Mp3_Name(name)) (void)access.Read_Tags(folder / name);
+    }
+  };
+  const auto floor_read = [](const fs::path& f) { Floor_Tags(f, false); };
   const std::vector<Job> jobs = {
       {"Populate_List", " ", [&](const fs::path& f) { editor.Populate_List(f); }, Floor_List},
       {"read every tag", " ", read_every_tag, [](const fs::path& f) { Floor_Tags(f, false); }},
@@ -377,6 +412,10 @@ int main(int argc, char** argv) {
       {"Remove", "%20", [&](const fs::path& f) { editor.Remove(f); }, [](const fs::path& f) { Floor_Clean(f, "%20"); }},
       {"RemoveScore_Folder", "_", [&](const fs::path& f) { editor.RemoveScore_Folder(f); },
        [](const fs::path& f) { Floor_Clean(f, "_"); }},
+      // Both tags, against the ID3v1 read's floor: on files without an ID3v2 tag
+      // (the cost of looking), and on files that all have one.
+      {"read both, no ID3v2", " ", read_both_tags, floor_read},
+      {"read both, all ID3v2", " ", read_both_tags, floor_read, true},
   };
 
   std::printf("median of %d runs, fresh corpus each run, files per second\n", runs);

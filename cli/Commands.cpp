@@ -1,5 +1,6 @@
 #include "cli/Commands.h"
 
+#include <array>
 #include <stop_token>
 #include <system_error>
 
@@ -7,6 +8,7 @@
 #include "cli/Plain_Output.h"
 #include "cli/Reporter.h"
 #include "editing/Folder.h"
+#include "editing/Id3v2_Step.h"
 #include "platform/Platform.h"
 #include "tag/Genres.h"
 #include "tag/Tag_File.h"
@@ -73,10 +75,10 @@ class Tag_Printer {
   }
 
   void Print(const std::filesystem::path& path) {
-    const Tag_Read read = Read_Tag_From(path);
-    if (read.Error) {
+    const Tags_Read read = Taglib_Id3v2().Read_Tags(path);
+    if (read.V1.Error) {
       Reporter_.File_Done();
-      return Reporter_.Failure(path, Reason(read.Error));
+      return Reporter_.Failure(path, Reason(read.V1.Error));
     }
     Block.clear();
     if (Json) {
@@ -89,6 +91,8 @@ class Tag_Printer {
     First = false;
     Reporter_.Out(Block);
     Reporter_.File_Done();
+    // The ID3v1 tag is shown all the same; the damaged ID3v2 tag counts as a failure.
+    if (read.V2_Error) Reporter_.Failure(path, Reason(read.V2_Error));
   }
 
   void Finish() {
@@ -146,9 +150,28 @@ int Run_Show(const Paths& paths, bool json) {
   return reporter.Exit_Status();
 }
 
-int Run_Set(const Paths& paths, const Field_Values& values, bool nul_ends) {
+// The file and folder forms of `visit`, which treats one file.
+template <typename Visit>
+int For_Each_Mp3_Path(const Paths& paths, Reporter& reporter, Visit visit) {
+  return For_Each_Path(paths, reporter, visit,
+                       [&](const std::filesystem::path& folder, const File_Observer& observer, std::stop_token stop) {
+                         return For_Each_Mp3_File(folder, observer, visit, stop);
+                       });
+}
+
+int Run_Set(const Paths& paths, const Field_Values& values, bool nul_ends, bool keep_v2) {
   Reporter reporter(Change::Tag);
   if (nul_ends) reporter.End_Lines_With_Nul();
+  if (keep_v2) {
+    std::vector<Id3v2_Field> fields;
+    for (std::size_t i = 0; i < values.Texts.size(); ++i) {
+      if (values.Texts[i]) fields.push_back(All_Id3v2_Fields[i]);
+    }
+    if (values.Genre) fields.push_back(Id3v2_Field::Genre);
+    return For_Each_Mp3_Path(paths, reporter, [&](const std::filesystem::path& file) {
+      return Keep_Id3v2_In_Step(Set_Fields(file, values), fields);
+    });
+  }
   return For_Each_Path(
       paths, reporter, [&](const std::filesystem::path& file) { return Set_Fields(file, values); },
       [&](const std::filesystem::path& folder, const File_Observer& observer, std::stop_token stop) {
@@ -156,14 +179,34 @@ int Run_Set(const Paths& paths, const Field_Values& values, bool nul_ends) {
       });
 }
 
-int Run_File_To_Tag(const Paths& paths, bool nul_ends) {
+int Run_File_To_Tag(const Paths& paths, bool nul_ends, bool keep_v2) {
   Reporter reporter(Change::Tag);
   if (nul_ends) reporter.End_Lines_With_Nul();
+  if (keep_v2) {
+    constexpr std::array fields = {Id3v2_Field::Title, Id3v2_Field::Artist};
+    return For_Each_Mp3_Path(paths, reporter, [&](const std::filesystem::path& file) {
+      return Keep_Id3v2_In_Step(File_To_Tag(file), fields);
+    });
+  }
   return For_Each_Path(
       paths, reporter, [](const std::filesystem::path& file) { return File_To_Tag(file); },
       [](const std::filesystem::path& folder, const File_Observer& observer, std::stop_token stop) {
         return File_To_Tag_Folder(folder, observer, stop);
       });
+}
+
+int Run_From_V2(const Paths& paths, bool dry_run, bool nul_ends) {
+  Reporter reporter(Change::Tag, dry_run);
+  if (nul_ends) reporter.End_Lines_With_Nul();
+  return For_Each_Mp3_Path(paths, reporter,
+                           [&](const std::filesystem::path& file) { return Id3v2_To_Tag(file, dry_run); });
+}
+
+int Run_To_V2(const Paths& paths, bool dry_run, bool nul_ends) {
+  Reporter reporter(Change::Tag, dry_run);
+  if (nul_ends) reporter.End_Lines_With_Nul();
+  return For_Each_Mp3_Path(paths, reporter,
+                           [&](const std::filesystem::path& file) { return Tag_To_Id3v2(file, dry_run); });
 }
 
 int Run_Tag_To_File(const Paths& paths, bool dry_run, bool nul_ends) {

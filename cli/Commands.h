@@ -21,8 +21,12 @@ int Run_List(const std::filesystem::path& folder, bool nul_ends = false);
 // The tag of each file (each MP3 file of a folder): plain blocks, or one JSON array.
 int Run_Show(const Paths& paths, bool json);
 // The given fields into each file's tag; with none, every tag is written as it is.
-int Run_Set(const Paths& paths, const Field_Values& values, bool nul_ends = false);
-int Run_File_To_Tag(const Paths& paths, bool nul_ends = false);
+// With `keep_v2`, the fields written also go into each file's existing ID3v2 tag.
+int Run_Set(const Paths& paths, const Field_Values& values, bool nul_ends = false, bool keep_v2 = false);
+int Run_File_To_Tag(const Paths& paths, bool nul_ends = false, bool keep_v2 = false);
+// ID3v2 to Tag and Tag to ID3v2 (of a folder: of each MP3 file).
+int Run_From_V2(const Paths& paths, bool dry_run, bool nul_ends = false);
+int Run_To_V2(const Paths& paths, bool dry_run, bool nul_ends = false);
 int Run_Tag_To_File(const Paths& paths, bool dry_run, bool nul_ends = false);
 // `pattern` is Percent_20 or Underscore.
 int Run_Clean_Names(const Paths& paths, std::string_view pattern, bool dry_run, bool nul_ends = false);

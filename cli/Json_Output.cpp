@@ -55,7 +55,9 @@ std::string Json_Path(std::string_view native) {
   return out;
 }
 
-std::string Json_Object(const std::filesystem::path& path, const Tag_Read& read) {
+namespace {
+
+nlohmann::ordered_json V1_Object(const std::filesystem::path& path, const Tag_Read& read) {
   nlohmann::ordered_json object;
   object["path"] = Json_Path(Platform::Path_Bytes(path));
   object["has_tag"] = read.Has_Tag;
@@ -79,9 +81,35 @@ std::string Json_Object(const std::filesystem::path& path, const Tag_Read& read)
     object["genre"] = nullptr;
     object["raw"] = nullptr;
   }
-  // Every text here is valid UTF-8 by construction; replacing instead of throwing
-  // only guards against a fault, it never changes a correct string.
+  return object;
+}
+
+// Every text here is valid UTF-8 by construction; replacing instead of throwing
+// only guards against a fault, it never changes a correct string.
+std::string Dump(const nlohmann::ordered_json& object) {
   return object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+}  // namespace
+
+std::string Json_Object(const std::filesystem::path& path, const Tag_Read& read) { return Dump(V1_Object(path, read)); }
+
+std::string Json_Object(const std::filesystem::path& path, const Tags_Read& read) {
+  nlohmann::ordered_json object = V1_Object(path, read.V1);
+  if (!read.V2) {
+    object["id3v2"] = nullptr;
+    return Dump(object);
+  }
+  nlohmann::ordered_json v2;
+  v2["version"] = "2." + std::to_string(read.V2->Version);
+  for (std::size_t i = 0; i < Id3v2_Field_Count; ++i) {
+    std::string key(Id3v2_Field_Names[i]);
+    key[0] = static_cast<char>(key[0] - 'A' + 'a');
+    const std::string& text = read.V2->Fields[i];
+    v2[key] = text.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(text);
+  }
+  object["id3v2"] = std::move(v2);
+  return Dump(object);
 }
 
 }  // namespace Orvane::Cli

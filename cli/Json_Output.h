@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "id3v2/Id3v2.h"
 #include "tag/Tag_File.h"
 
 namespace Orvane::Cli {
@@ -20,5 +21,10 @@ std::string Json_Path(std::string_view native);
 // genre is its name or null; raw is the 128 tag bytes in lower-case hex. A file
 // without a tag has null for all of them but path and has_tag.
 std::string Json_Object(const std::filesystem::path& path, const Tag_Read& read);
+
+// The same object with one more member, id3v2: null for a file without an ID3v2
+// tag, or an object with version ("2.3"), title, artist, album, year, comment,
+// genre and track, each a text or null where the tag has none.
+std::string Json_Object(const std::filesystem::path& path, const Tags_Read& read);
 
 }  // namespace Orvane::Cli

@@ -45,4 +45,23 @@ void Append_Plain_Block(std::string& out, std::string_view shown_path, const Tag
   out += '\n';
 }
 
+void Append_Plain_Block(std::string& out, std::string_view shown_path, const Tags_Read& read) {
+  Append_Plain_Block(out, shown_path, read.V1);
+  if (!read.V2) return;
+  out += "  ID3v2.";
+  out += std::to_string(read.V2->Version);
+  out += ":\n";
+  for (std::size_t i = 0; i < Id3v2_Field_Count; ++i) {
+    const std::string& text = read.V2->Fields[i];
+    if (text.empty()) continue;
+    std::string label(Id3v2_Field_Names[i]);
+    label += ':';
+    label.resize(9, ' ');
+    out += "    ";
+    out += label;
+    out += Escape_Controls(text);
+    out += '\n';
+  }
+}
+
 }  // namespace Orvane::Cli

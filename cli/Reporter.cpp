@@ -45,7 +45,9 @@ void Reporter::Report(const File_Result& result) {
     }
     return Failure(result.Path, reason);
   }
-  std::string line = Change_ == Change::Tag ? "tagged: " : Dry_Run ? "would rename: " : "renamed: ";
+  std::string line = Change_ == Change::Tag ? (Dry_Run ? "would tag: " : "tagged: ")
+                     : Dry_Run                ? "would rename: "
+                                              : "renamed: ";
   line += Out_Path(result.Path);
   if (Change_ == Change::Rename) line += " -> " + Out_Path(result.New_Path);
   line += Line_End_;

@@ -20,7 +20,8 @@ enum class Change { Tag, Rename };
 
 class Reporter {
  public:
-  // With `dry_run`, renames are announced as "would rename: OLD -> NEW".
+  // With `dry_run`, renames are announced as "would rename: OLD -> NEW", tags
+  // as "would tag: PATH".
   explicit Reporter(Change change, bool dry_run = false);
 
   // Announces a file that changed or failed; a skipped file says nothing.

@@ -57,8 +57,10 @@ constexpr const char* Tag_Footer = R"~(Each file written prints "tagged: PATH"; 
 when every file went through, 1 when any failed, 2 for a usage error.)~";
 
 constexpr const char* Json_Help = R"~(Write one JSON array of objects with path, has_tag, title, artist, album, year,
-comment, genre_code, genre (the name, or null) and raw (the 128 tag bytes in
-lower-case hex). Texts are UTF-8 with trailing spaces removed; NUL bytes stay, as
+comment, genre_code, genre (the name, or null), raw (the 128 tag bytes in
+lower-case hex) and id3v2: null, or for a file with an ID3v2 tag an object with
+version ("2.3"), title, artist, album, year, comment, genre and track, each a
+text or null. Texts are UTF-8 with trailing spaces removed; NUL bytes stay, as
 \u0000. Without a tag, all but path and has_tag are null. In path, each byte that
 is not valid UTF-8, and each backslash, is written as \xHH (upper-case hex digits;
 in the JSON text "\\xHH"), so a script can restore the exact bytes.)~";
@@ -127,7 +129,9 @@ NUL instead (as find -print0 does). Exit status 1 when DIR cannot be listed.)~")
   Add_Paths(*show, paths);
   show->footer(R"~(Plain: one block a file, the path, then the fields as the window shows them (up
 to the first NUL, trailing spaces removed) and "Genre: CODE (NAME)", or "Genre:
-CODE" for a code without a name; "(no tag)" for a file without one.)~");
+CODE" for a code without a name; "(no tag)" for a file without one. A file with
+an ID3v2 tag gets "ID3v2.N:" beneath, with each field that tag fills. An ID3v2
+tag that cannot be read is reported on standard error.)~");
 
   CLI::App* set = app.add_subcommand("set", "Set fields in each file's tag (of a folder: of each MP3 file)");
   constexpr std::array<std::pair<const char*, const char*>, 5> fields = {{{"--title", "Title (30 characters)"},
@@ -188,6 +192,42 @@ every file of it, whatever its name.
 
 )~") + Rename_Footer);
 
+  constexpr const char* Id3v2_Write_Footer = R"~(A tag that fits the ID3v2 tag's present space is written in place; a larger
+one is written with the rest of the file into a new file in the same folder,
+which then replaces the original (keeping its permission bits; a hard link to
+the file keeps the old contents). The tag's version stays (2.3 stays 2.3); an
+ID3v2.2 tag is not written. The audio, and APE or Lyrics3 blocks, are never
+touched.)~";
+  constexpr const char* Keep_V2_Help = "Also write the same fields into each file's existing ID3v2 tag";
+  constexpr const char* Tag_Dry_Run_Help = "Print what would be written (\"would tag: PATH\"); change nothing";
+
+  bool keep_v2 = false;
+  set->add_flag("--keep-v2", keep_v2, Keep_V2_Help);
+  file_to_tag->add_flag("--keep-v2", keep_v2, Keep_V2_Help);
+
+  CLI::App* from_v2 = app.add_subcommand("from-v2", "ID3v2 to Tag: each file's ID3v1 tag from its ID3v2 tag");
+  from_v2->add_flag("--dry-run", dry_run, Tag_Dry_Run_Help);
+  Add_Null(*from_v2, nul_ends);
+  Add_Paths(*from_v2, paths);
+  from_v2->footer(std::string(R"~(The ID3v1 tag is written from the ID3v2 fields: each text cut to its field, a
+character the tag's code page cannot hold written as "?", the genre by its name
+(255 for a name the genre table lacks), a track number up to 255 as the ID3v1.1
+track byte. A file without an ID3v2 tag, or whose tags already agree, is left
+alone. A folder PATH: each of its MP3 files.
+
+)~") + Tag_Footer);
+
+  CLI::App* to_v2 = app.add_subcommand("to-v2", "Tag to ID3v2: the ID3v1 fields into each file's ID3v2 tag");
+  to_v2->add_flag("--dry-run", dry_run, Tag_Dry_Run_Help);
+  Add_Null(*to_v2, nul_ends);
+  Add_Paths(*to_v2, paths);
+  to_v2->footer(std::string(R"~(Each field in which the ID3v1 tag says something other than the ID3v2 tag is
+written into the ID3v2 tag; the other frames stay. A file without an ID3v2 tag
+gets none, and one without an ID3v1 tag is left alone. A folder PATH: each of
+its MP3 files.
+
+)~") + Id3v2_Write_Footer + "\n\n" + Tag_Footer);
+
   CLI::App* genres = app.add_subcommand("genres", "The genre table, CODE<TAB>NAME a line, codes 0 to 147");
 
   // Set last, so that the commands do not inherit it.
@@ -215,9 +255,11 @@ every file of it, whatever its name.
       values.Genre = Genre_Argument(*genre);
       if (!values.Genre) return Usage("--genre: \"" + *genre + "\" is neither a genre name nor a code 0 to 255");
     }
-    return Cli::Run_Set(To_Paths(paths), values, nul_ends);
+    return Cli::Run_Set(To_Paths(paths), values, nul_ends, keep_v2);
   }
-  if (*file_to_tag) return Cli::Run_File_To_Tag(To_Paths(paths), nul_ends);
+  if (*file_to_tag) return Cli::Run_File_To_Tag(To_Paths(paths), nul_ends, keep_v2);
+  if (*from_v2) return Cli::Run_From_V2(To_Paths(paths), dry_run, nul_ends);
+  if (*to_v2) return Cli::Run_To_V2(To_Paths(paths), dry_run, nul_ends);
   if (*tag_to_file) return Cli::Run_Tag_To_File(To_Paths(paths), dry_run, nul_ends);
   if (*remove_20) return Cli::Run_Clean_Names(To_Paths(paths), Percent_20, dry_run, nul_ends);
   if (*remove_underscores) return Cli::Run_Clean_Names(To_Paths(paths), Underscore, dry_run, nul_ends);

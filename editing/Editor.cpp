@@ -87,7 +87,8 @@ void Editor::Combo1_Click(std::int16_t position) {
 void Editor::Open_File(const std::filesystem::path& path) {
   Current_File_ = path;
   EraseTXTBoxes();
-  TagInfo tag = Read_Tag(path);
+  const Tags_Read tags = Id3v2->Read_Tags(path);
+  TagInfo tag = tags.V1.Tag;
   for (std::size_t i = 0; i < Text_Fields.size(); ++i) {
     const std::string read = Field_Text(Field_Of(tag, Text_Fields[i]));
     // Most programs pad the fields with zero bytes: the box shows the text up to
@@ -99,6 +100,7 @@ void Editor::Open_File(const std::filesystem::path& path) {
   const std::uint8_t code = Genre_Code(tag);
   Ports.fields.Set_Text(Edit_Field::Genre_Code, std::to_string(code));
   Ports.genre_box.Select(Genre_Lookup(code, 1));
+  Set_Notice(Id3v2_Notice(tags));
 }
 
 void Editor::Close_File_Click() {
@@ -111,6 +113,7 @@ void Editor::EraseTXTBoxes() {
   Ports.fields.Set_Text(Edit_Field::Genre_Code, "");
   Ports.genre_box.Select(-1);
   Opened = {};
+  Set_Notice({});
 }
 
 std::string Editor::Field_Value(Edit_Field field) const {
@@ -134,6 +137,12 @@ void Editor::Update_Tag(const std::filesystem::path& path) {
   });
   if (error) {
     return Warn("The tag could not be written to \"" + Display_Path(path) + "\": " + Reason(error) + ".");
+  }
+  const File_Result kept = Kept_In_Step({path, {}, Outcome::Changed, {}, true}, All_Id3v2_Fields);
+  if (kept.Result == Outcome::Failed) {
+    Close_File_Click();
+    return Warn("The tag was written, but the ID3v2 tag could not be written to \"" + Display_Path(path) +
+                "\": " + Reason(kept.Error) + ".");
   }
   Close_File_Click();
   Ports.messages.Show({std::string(Texts::Tag_Updated), std::string(Texts::Information), Message_Icon::Information});

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "editing/Batch.h"
+#include "editing/Id3v2_Step.h"
 #include "editing/Ports.h"
 
 namespace Orvane {
@@ -30,6 +31,9 @@ inline constexpr std::string_view Names_From_Tags = "Tag information has been co
 inline constexpr std::string_view Percent_20_Removed = "All %20 strings have been removed from the filenames.";
 inline constexpr std::string_view Underscores_Removed = "All underscores have been removed from the folder files.";
 inline constexpr std::string_view Tags_Updated = "MP3 Tags have been updated.";
+inline constexpr std::string_view No_Id3v2_Tag = "This MP3 file does not have an ID3v2 tag.";
+inline constexpr std::string_view Tags_From_Id3v2 = "Tags have been updated using the ID3v2 information.";
+inline constexpr std::string_view Id3v2_From_Tags = "ID3v2 tags have been updated using the Tag information.";
 }  // namespace Texts
 
 class Editor {
@@ -117,6 +121,33 @@ class Editor {
   // and the check boxes. The current file and the list stay.
   void Fix_All_Tags(const std::filesystem::path& Directory);
 
+  // The ID3v2 tag. The access is the real one unless a test gives another; the
+  // caller keeps it alive.
+  void Use_Id3v2(const Id3v2_Access& access) { Id3v2 = &access; }
+  // "Keep ID3v2 in Step", off at start: while on, every ID3v1 write of Update
+  // Tag, File to Tag and Update All Tags also goes into the file's existing
+  // ID3v2 tag (never creating one), field for field.
+  bool Keep_Id3v2() const { return Keep_Id3v2_; }
+  void Set_Keep_Id3v2(bool on) { Keep_Id3v2_ = on; }
+  // What the open file's ID3v2 tag says beyond its ID3v1 tag (see Id3v2_Notice);
+  // empty while no file is open. `listener` hears of every change.
+  const std::string& Id3v2_Notice_Text() const { return Notice; }
+  void On_Id3v2_Notice(std::function<void(const std::string&)> listener) { Notice_Listener = std::move(listener); }
+  // File Options "ID3v2 to Tag" and "Tag to ID3v2", Folder Options "ID3v2 to
+  // Tags" and "Tags to ID3v2", guarded like their neighbours.
+  void mnuV2ToTagFile_Click();
+  void mnuTagToV2File_Click();
+  void mnuV2ToTags_Click();
+  void mnuTagsToV2_Click();
+  // The current-file forms: a file without the tag to copy from or into is told
+  // so; then the refresh; a write that fails is reported.
+  void V2ToTag_File(const std::filesystem::path& path);
+  void TagToV2_File(const std::filesystem::path& path);
+  // The folder forms, on each MP3 file: the refresh, then a message that names
+  // the files that could not be written.
+  void V2ToTag_Folder(const std::filesystem::path& folder);
+  void TagToV2_Folder(const std::filesystem::path& folder);
+
  private:
   // What Open_File put into a text box, and the field's characters as read.
   struct Opened_Text {
@@ -140,7 +171,15 @@ class Editor {
   // Passes a folder operation's progress on to the window.
   File_Observer Progress_Observer();
 
+  void Set_Notice(std::string notice);
+  // An ID3v1 write's result, followed into the ID3v2 tag while Keep_Id3v2 is on.
+  File_Result Kept_In_Step(File_Result written, std::span<const Id3v2_Field> fields) const;
+
   Window_Ports Ports;
+  const Id3v2_Access* Id3v2 = &Taglib_Id3v2();
+  bool Keep_Id3v2_ = false;
+  std::string Notice;
+  std::function<void(const std::string&)> Notice_Listener;
   std::filesystem::path Current_Dir_;
   std::filesystem::path Last_Folder_;
   std::filesystem::path Current_File_;

@@ -24,8 +24,14 @@ void Editor::mnuTag2File_Click() { On_Current_Dir(&Editor::Tag2File_Folder); }
 
 void Editor::mnuAllTags_Click() { On_Current_Dir(&Editor::Fix_All_Tags); }
 
+namespace {
+
+constexpr std::array<Id3v2_Field, 2> Title_And_Artist = {Id3v2_Field::Title, Id3v2_Field::Artist};
+
+}  // namespace
+
 void Editor::File2Tag_File(const std::filesystem::path& path) {
-  const File_Result result = File_To_Tag(path);
+  const File_Result result = Kept_In_Step(File_To_Tag(path), Title_And_Artist);
   Refresh();
   if (result.Result == Outcome::Failed) {
     Warn("The tag could not be written to \"" + Display_Path(result.Path) + "\": " + Reason(result.Error) + ".");
@@ -33,7 +39,12 @@ void Editor::File2Tag_File(const std::filesystem::path& path) {
 }
 
 void Editor::File2Tag_Folder(const std::filesystem::path& folder) {
-  const Folder_Summary summary = File_To_Tag_Folder(folder, Progress_Observer());
+  const Folder_Summary summary =
+      Keep_Id3v2_ ? For_Each_Mp3_File(folder, Progress_Observer(),
+                                      [&](const std::filesystem::path& file) {
+                                        return Kept_In_Step(File_To_Tag(file), Title_And_Artist);
+                                      })
+                  : File_To_Tag_Folder(folder, Progress_Observer());
   Refresh();
   Inform(Texts::Tags_From_Names, Texts::Information, summary);
 }
@@ -72,10 +83,19 @@ void Editor::Fix_All_Tags(const std::filesystem::path& Directory) {
                                                                       {Check_Box::Year, Edit_Field::Year},
                                                                       {Check_Box::Comment, Edit_Field::Comment}}};
   Field_Values values;
+  std::vector<Id3v2_Field> checked;
   for (std::size_t i = 0; i < pairs.size(); ++i) {
-    if (Ports.fields.Checked(pairs[i].first)) values.Texts[i] = Field_Value(pairs[i].second);
+    if (Ports.fields.Checked(pairs[i].first)) {
+      values.Texts[i] = Field_Value(pairs[i].second);
+      checked.push_back(All_Id3v2_Fields[i]);
+    }
   }
-  const Folder_Summary summary = Set_Fields_Folder(Directory, values, Progress_Observer());
+  const Folder_Summary summary =
+      Keep_Id3v2_ ? For_Each_Mp3_File(Directory, Progress_Observer(),
+                                      [&](const std::filesystem::path& file) {
+                                        return Kept_In_Step(Set_Fields(file, values), checked);
+                                      })
+                  : Set_Fields_Folder(Directory, values, Progress_Observer());
   Inform(Texts::Tags_Updated, Texts::Program_Information, summary);
   EraseTXTBoxes();
   for (const auto& [box, field] : pairs) Ports.fields.Set_Checked(box, false);

@@ -62,6 +62,15 @@ class File {
   // Closes the file and reports what closing reported (a delayed write error).
   std::error_code Close();
 
+  // Creates a new, empty file under a name of its own choosing in `folder`,
+  // readable and writable by its owner only; `created` gets its path.
+  static File Create_Unique(const std::filesystem::path& folder, std::filesystem::path& created,
+                            std::error_code& error);
+  // Waits until the file's data is on the disk.
+  std::error_code Sync();
+  // Gives the file the permission bits (mode & 07777) of `other`.
+  std::error_code Copy_Permissions_Of(const File& other);
+
  private:
   int Handle = -1;
   std::uint64_t Length = 0;
@@ -78,6 +87,12 @@ std::error_code Rename_No_Replace(const std::filesystem::path& from, const std::
 // that they can be tried on any file system.
 std::error_code Rename_By_Link(const std::filesystem::path& from, const std::filesystem::path& to);
 std::error_code Rename_By_Claim(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Renames `from` over `to`, replacing the file `to` in one step.
+std::error_code Replace(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Removes the name `path` (a file, never a folder).
+std::error_code Remove_File(const std::filesystem::path& path);
 
 // True when both paths name the same existing file (the same object on disk).
 bool Same_File(const std::filesystem::path& a, const std::filesystem::path& b);

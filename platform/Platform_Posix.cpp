@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <mutex>
@@ -163,6 +164,43 @@ std::error_code File::Close() {
   Handle = -1;
   // Linux closes the descriptor even when close() reports EINTR, so never retry.
   if (::close(handle) != 0 && errno != EINTR) return Last_Error();
+  return {};
+}
+
+File File::Create_Unique(const std::filesystem::path& folder, std::filesystem::path& created, std::error_code& error) {
+  error.clear();
+  std::string pattern = (folder.empty() ? std::filesystem::path(".") : folder) / ".orvane-XXXXXX";
+  File file;
+  file.Handle = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (file.Handle < 0) {
+    error = Last_Error();
+    return file;
+  }
+  created = pattern;
+  return file;
+}
+
+std::error_code File::Sync() {
+  while (::fsync(Handle) != 0) {
+    if (errno != EINTR) return Last_Error();
+  }
+  return {};
+}
+
+std::error_code File::Copy_Permissions_Of(const File& other) {
+  struct stat info {};
+  if (::fstat(other.Handle, &info) != 0) return Last_Error();
+  if (::fchmod(Handle, info.st_mode & 07777) != 0) return Last_Error();
+  return {};
+}
+
+std::error_code Replace(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) return Last_Error();
+  return {};
+}
+
+std::error_code Remove_File(const std::filesystem::path& path) {
+  if (::unlink(path.c_str()) != 0) return Last_Error();
   return {};
 }
 

@@ -9,7 +9,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   googletest libgtest-dev libgmock-dev
-  libcli11-dev nlohmann-json3-dev
+  libcli11-dev nlohmann-json3-dev libtag1-dev
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation
   dpkg-dev file desktop-file-utils appstream groff-base
   libxkbcommon-dev

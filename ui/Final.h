@@ -107,6 +107,9 @@ class Final : public QMainWindow,
   void Build_Menus();
   void Bind_Events();
   void Set_Tab_Order();
+  // The ID3v2 items after those of the two options menus; the status line
+  // tells beside the open file's name what its ID3v2 tag says.
+  void Build_Id3v2_Items();
   // Runs a menu operation and takes away its progress box afterwards.
   void Run(void (Editor::*operation)());
   void End_Progress();
@@ -172,6 +175,11 @@ class Final : public QMainWindow,
   QAction* mnuHelpContents = nullptr;
   QAction* mnujunk = nullptr;
   QAction* munAbout = nullptr;
+  QAction* mnuV2ToTagFile = nullptr;
+  QAction* mnuTagToV2File = nullptr;
+  QAction* mnuV2ToTags = nullptr;
+  QAction* mnuTagsToV2 = nullptr;
+  QAction* mnuKeepV2 = nullptr;
 
   // The edit fields in the order of Edit_Field, the check boxes in that of Check_Box.
   std::array<QLineEdit*, 6> Text_Boxes{};

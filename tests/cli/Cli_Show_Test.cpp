@@ -99,11 +99,11 @@ TEST_F(CliShowTest, JsonOfTaggedUntaggedNulPaddedAndNonUtf8NamedFiles) {
   const json& tagged = files[0];
   EXPECT_EQ(tagged, json::parse(R"({"path": "./a tagged.mp3", "has_tag": true, "title": "Song", "artist": "Artist",
       "album": "Album", "year": "2003", "comment": "A comment", "genre_code": 17, "genre": "Rock", "raw": ")" +
-                                Lower_Hex(Tagged) + "\"}"));
+                                Lower_Hex(Tagged) + "\", \"id3v2\": null}"));
   EXPECT_EQ(run.Out.find("\"path\""), run.Out.find('{') + 1) << "path leads each object";
 
   EXPECT_EQ(files[1], json::parse(R"({"path": "./b untagged.mp3", "has_tag": false, "title": null, "artist": null,
-      "album": null, "year": null, "comment": null, "genre_code": null, "genre": null, "raw": null})"));
+      "album": null, "year": null, "comment": null, "genre_code": null, "genre": null, "raw": null, "id3v2": null})"));
 
   const json& padded = files[2];
   EXPECT_EQ(padded["path"], "./c nul padded.mp3");

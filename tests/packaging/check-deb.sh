@@ -40,11 +40,21 @@ packages_holding() {
   dpkg-query -S "$1" 2>/dev/null | sed 's|: /.*||' | tr ',' '\n' | sed 's/:.*//; s/^ *//' | sort -u
 }
 
-# Whether the package's Depends names one of the given packages.
+# Whether the package's Depends names one of the given packages, or a package
+# that depends on one of them itself: Debian's shlibs name libtag1v5, which
+# brings libtag1v5-vanilla, the package that holds the library. (No grep -q
+# after a pipe: leaving early, it can kill the writer with SIGPIPE, and pipefail
+# then fails a match.)
 depends_on_one_of() {
-  local owner
+  local owner name
   for owner in "$@"; do
     printf '%s\n' "${depended[@]}" | grep -xF -- "$owner" >/dev/null && return 0
+  done
+  for name in "${depended[@]}"; do
+    for owner in "$@"; do
+      dpkg-query -W -f='${Depends}\n' "$name" 2>/dev/null | tr ',|' '\n\n' |
+        sed -E 's/\(.*\)//; s/:.*//; s/^ +//; s/ +$//' | grep -xF -- "$owner" >/dev/null && return 0
+    done
   done
   return 1
 }

@@ -61,8 +61,8 @@ items_of() {
   }' <<<"$1"
 }
 
-# Whether OPTION heads an item in TEXT. (No grep -q after a pipe here: it can
-# quit before the writer is done, and pipefail counts the writer's SIGPIPE.)
+# Whether OPTION heads an item in TEXT. (No grep -q after a pipe: leaving early,
+# it can kill the writer with SIGPIPE, and pipefail then fails a match.)
 has_item() {
   items_of "$1" | grep -xF -- "$2" >/dev/null
 }

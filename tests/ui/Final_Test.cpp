@@ -173,9 +173,11 @@ class Final_Test : public QObject {
         tree,
         (QStringList{"mnuMain File", "  mnuChooseFolder Choose Folder", "  munExit Exit", "mnuTagOptions File Options",
                      "  mnuFile2TagFile File to Tag", "  mnuRemoveFile Remove %20", "  mnuScoreFile Remove Underscore",
-                     "  mnuTag2FileFile Tag to File", "munFolderOptions Folder Options", "  mnuFile2Tag File to Tag",
+                     "  mnuTag2FileFile Tag to File", "  mnuV2ToTagFile ID3v2 to Tag", "  mnuTagToV2File Tag to ID3v2",
+                     "munFolderOptions Folder Options", "  mnuFile2Tag File to Tag",
                      "  mnuRemove Remove %20", "  mnuScoreFolder Remove Underscores", "  mnuTag2File Tag to File",
-                     "  mnuAllTags Update All Tags", "mnuHelp Help", "  mnuHelpContents Contents", "  mnujunk -",
+                     "  mnuAllTags Update All Tags", "  mnuV2ToTags ID3v2 to Tags", "  mnuTagsToV2 Tags to ID3v2",
+                     "  mnuKeepV2 Keep ID3v2 in Step", "mnuHelp Help", "  mnuHelpContents Contents", "  mnujunk -",
                      "  munAbout About Orvane"}));
     // No access keys anywhere, and F1 on "Contents" alone.
     for (QAction* action : W->Window.findChildren<QAction*>()) {

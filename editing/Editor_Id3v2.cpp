@@ -1,0 +1,69 @@
+// The menu commands of the editor that copy between the ID3v2 and the ID3v1 tag.
+
+#include "editing/Editor.h"
+#include "editing/Folder.h"
+
+namespace Orvane {
+
+void Editor::mnuV2ToTagFile_Click() { On_Current_File(&Editor::V2ToTag_File); }
+
+void Editor::mnuTagToV2File_Click() { On_Current_File(&Editor::TagToV2_File); }
+
+void Editor::mnuV2ToTags_Click() { On_Current_Dir(&Editor::V2ToTag_Folder); }
+
+void Editor::mnuTagsToV2_Click() { On_Current_Dir(&Editor::TagToV2_Folder); }
+
+void Editor::V2ToTag_File(const std::filesystem::path& path) {
+  const File_Result result = Id3v2_To_Tag(path, false, *Id3v2);
+  if (!result.Had_Tag) Warn(Texts::No_Id3v2_Tag);
+  Refresh();
+  if (result.Result == Outcome::Failed) {
+    Warn("The tag could not be written to \"" + Display_Path(result.Path) + "\": " + Reason(result.Error) + ".");
+  }
+}
+
+void Editor::TagToV2_File(const std::filesystem::path& path) {
+  // The guards first, in the order of the copy: the tag to copy from, then the
+  // ID3v2 tag to copy into.
+  const Tags_Read read = Id3v2->Read_Tags(path);
+  if (!read.V1.Error && !read.V1.Has_Tag) {
+    Warn(Texts::No_Tag);
+    return Refresh();
+  }
+  if (!read.V1.Error && !read.V2_Error && !read.V2) {
+    Warn(Texts::No_Id3v2_Tag);
+    return Refresh();
+  }
+  const File_Result result = Tag_To_Id3v2(path, false, *Id3v2);
+  Refresh();
+  if (result.Result == Outcome::Failed) {
+    Warn("The ID3v2 tag could not be written to \"" + Display_Path(result.Path) + "\": " + Reason(result.Error) +
+         ".");
+  }
+}
+
+void Editor::V2ToTag_Folder(const std::filesystem::path& folder) {
+  const Folder_Summary summary = For_Each_Mp3_File(
+      folder, Progress_Observer(), [&](const std::filesystem::path& file) { return Id3v2_To_Tag(file, false, *Id3v2); });
+  Refresh();
+  Inform(Texts::Tags_From_Id3v2, Texts::Information, summary);
+}
+
+void Editor::TagToV2_Folder(const std::filesystem::path& folder) {
+  const Folder_Summary summary = For_Each_Mp3_File(
+      folder, Progress_Observer(), [&](const std::filesystem::path& file) { return Tag_To_Id3v2(file, false, *Id3v2); });
+  Refresh();
+  Inform(Texts::Id3v2_From_Tags, Texts::Information, summary);
+}
+
+File_Result Editor::Kept_In_Step(File_Result written, std::span<const Id3v2_Field> fields) const {
+  return Keep_Id3v2_ ? Keep_Id3v2_In_Step(std::move(written), fields, *Id3v2) : written;
+}
+
+void Editor::Set_Notice(std::string notice) {
+  if (notice == Notice) return;
+  Notice = std::move(notice);
+  if (Notice_Listener) Notice_Listener(Notice);
+}
+
+}  // namespace Orvane

@@ -1,0 +1,84 @@
+#pragma once
+// The ID3v2 tag at the start of an MP3 file, as far as this program uses it: the
+// seven fields players show and the tag's version. Texts are UTF-8. The access
+// goes through Id3v2_Access, so that the editing core can be given another
+// implementation (tests use a fake); Taglib_Id3v2() is the real one.
+
+#include <array>
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <type_traits>
+
+#include "tag/Tag_File.h"
+
+namespace Orvane {
+
+enum class Id3v2_Field { Title, Artist, Album, Year, Comment, Genre, Track };
+inline constexpr std::size_t Id3v2_Field_Count = 7;
+
+// The fields' names as the program shows them, in Id3v2_Field order.
+inline constexpr std::array<std::string_view, Id3v2_Field_Count> Id3v2_Field_Names = {
+    "Title", "Artist", "Album", "Year", "Comment", "Genre", "Track"};
+
+struct Id3v2_Tag {
+  int Version = 3;  // the minor version: 2, 3 or 4 (ID3v2.2, 2.3, 2.4)
+  // Each field's text; empty when the tag has none. Year and Track are decimal
+  // numbers ("2004", "7"); Genre is the genre's name as the tag gives it.
+  std::array<std::string, Id3v2_Field_Count> Fields;
+
+  const std::string& operator[](Id3v2_Field field) const { return Fields[static_cast<std::size_t>(field)]; }
+  std::string& operator[](Id3v2_Field field) { return Fields[static_cast<std::size_t>(field)]; }
+  bool operator==(const Id3v2_Tag&) const = default;
+};
+
+// The fields to write into a tag: a value for each field to set (an empty text
+// removes the field), nothing for a field to keep as it is.
+using Id3v2_Changes = std::array<std::optional<std::string>, Id3v2_Field_Count>;
+
+// Both tags of a file, read in one open.
+struct Tags_Read {
+  Tag_Read V1;                   // as Read_Tag_From gives it; V1.Error: the file could not be read
+  std::optional<Id3v2_Tag> V2;   // the ID3v2 tag, when the file starts with one that could be read
+  std::error_code V2_Error;      // why the file's ID3v2 tag could not be read (V2 is then empty)
+};
+
+// Errors of the ID3v2 access, with their own messages for Reason().
+enum class Id3v2_Error {
+  Runs_Past_End = 1,    // the tag's size field runs past the end of the file
+  Cannot_Write_V2_2,    // an ID3v2.2 tag is read, never written (no program of today writes one)
+  Too_Large,            // the new tag would exceed the 256 MiB an ID3v2 tag can hold
+};
+std::error_code make_error_code(Id3v2_Error error);
+
+class Id3v2_Access {
+ public:
+  virtual ~Id3v2_Access() = default;
+
+  // Both tags of the file. A file without an ID3v2 tag costs one read of its
+  // first ten bytes beyond the ID3v1 read; one with a tag, a read of the tag's
+  // bytes. The audio is never read.
+  virtual Tags_Read Read_Tags(const std::filesystem::path& path) const = 0;
+
+  // Writes `changes` into the file's ID3v2 tag, keeping its version and every
+  // other frame. A file without an ID3v2 tag gets none: `had_tag` is then false
+  // and nothing is written. Never changes a byte after the tag: a tag that fits
+  // the present tag's space (padding included) is written over it, padded to the
+  // same size; a larger one goes with the rest of the file into a new file in
+  // the same folder, which is flushed and renamed over the original with its
+  // permission bits (a hard link to the file then keeps the old contents).
+  // Returns what went wrong; on failure the file is as it was.
+  virtual std::error_code Write_Id3v2(const std::filesystem::path& path, const Id3v2_Changes& changes,
+                                      bool& had_tag) const = 0;
+};
+
+// The implementation on the file system, with TagLib parsing and rendering the tag.
+const Id3v2_Access& Taglib_Id3v2();
+
+}  // namespace Orvane
+
+template <>
+struct std::is_error_code_enum<Orvane::Id3v2_Error> : std::true_type {};

@@ -1,0 +1,141 @@
+// Both tags of a file in one open, and the ID3v2 tag written without touching a
+// byte after it.
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "id3v2/Id3v2.h"
+#include "id3v2/Id3v2_Codec.h"
+#include "platform/Platform.h"
+
+namespace Orvane {
+
+namespace {
+
+using Platform::File;
+
+struct Found_Id3v2 {
+  std::optional<Id3v2_Header> Header;
+  std::string Bytes;  // the whole tag
+};
+
+// Reads the first ten bytes, and the tag's bytes when they start one. A tag that
+// claims more bytes than the file has is an error.
+std::error_code Find_Id3v2(const File& file, Found_Id3v2& found) {
+  if (file.Size() < Id3v2_Header_Size) return {};
+  std::array<char, Id3v2_Header_Size> head{};
+  if (auto error = file.Read_At(0, head)) return error;
+  found.Header = Parse_Id3v2_Header(head);
+  if (!found.Header) return {};
+  if (found.Header->Size > file.Size()) return Id3v2_Error::Runs_Past_End;
+  found.Bytes.resize(found.Header->Size);
+  std::copy(head.begin(), head.end(), found.Bytes.begin());
+  return file.Read_At(Id3v2_Header_Size,
+                      std::span(found.Bytes).subspan(Id3v2_Header_Size));
+}
+
+// The file a path stands for, links followed: the new file goes beside it and
+// replaces it, never the link.
+std::filesystem::path Real_Path(const std::filesystem::path& path, std::error_code& error) {
+  std::filesystem::path real = std::filesystem::canonical(path, error);
+  return error ? path : real;
+}
+
+// Writes the new tag and the rest of `original` unchanged into a new file beside
+// it, then puts it in the original's place. On failure the new file is removed
+// and the original stays as it was.
+std::error_code Write_Whole_File(File& original, const std::filesystem::path& path, std::size_t old_tag_size,
+                                 const std::string& tag) {
+  std::error_code error;
+  const std::filesystem::path real = Real_Path(path, error);
+  if (error) return error;
+  std::filesystem::path temporary;
+  File copy = File::Create_Unique(real.parent_path(), temporary, error);
+  if (error) return error;
+  const auto write_all = [&]() -> std::error_code {
+    if (auto failed = copy.Write_At(0, tag)) return failed;
+    std::string buffer(std::size_t{1} << 20, '\0');
+    std::uint64_t at = old_tag_size;
+    std::uint64_t to = tag.size();
+    while (at < original.Size()) {
+      const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), original.Size() - at));
+      const std::span<char> chunk(buffer.data(), count);
+      if (auto failed = original.Read_At(at, chunk)) return failed;
+      if (auto failed = copy.Write_At(to, chunk)) return failed;
+      at += count;
+      to += count;
+    }
+    if (auto failed = copy.Copy_Permissions_Of(original)) return failed;
+    if (auto failed = copy.Sync()) return failed;
+    if (auto failed = copy.Close()) return failed;
+    return Platform::Replace(temporary, real);
+  }();
+  if (error = write_all; error) {
+    (void)copy.Close();
+    (void)Platform::Remove_File(temporary);
+    return error;
+  }
+  return original.Close();
+}
+
+class Taglib_Access : public Id3v2_Access {
+ public:
+  Tags_Read Read_Tags(const std::filesystem::path& path) const override {
+    Tags_Read result;
+    File file = File::Open(path, File::Access::Read, result.V1.Error);
+    if (result.V1.Error) return result;
+    const std::uint64_t length = file.Size();
+    if (length >= Tag_Size) {
+      Tag_Bytes bytes{};
+      if ((result.V1.Error = file.Read_At(length - Tag_Size, bytes))) return result;
+      result.V1.Has_Tag = Is_Tag_Header(bytes);
+      if (result.V1.Has_Tag) {
+        result.V1.Tag = Parse(bytes);
+      } else {
+        std::copy_n(bytes.begin(), result.V1.Tag.Header.size(), result.V1.Tag.Header.begin());
+      }
+    }
+    Found_Id3v2 found;
+    if ((result.V2_Error = Find_Id3v2(file, found))) return result;
+    if (found.Header) result.V2 = Parse_Id3v2(found.Bytes);
+    return result;
+  }
+
+  std::error_code Write_Id3v2(const std::filesystem::path& path, const Id3v2_Changes& changes,
+                              bool& had_tag) const override {
+    had_tag = false;
+    std::error_code error;
+    File file = File::Open(path, File::Access::Read_Write, error);
+    if (error) return error;
+    Found_Id3v2 found;
+    if ((error = Find_Id3v2(file, found))) {
+      had_tag = error == Id3v2_Error::Runs_Past_End;
+      return error;
+    }
+    if (!found.Header) return file.Close();
+    had_tag = true;
+    std::string tag;
+    if ((error = Render_Id3v2(found.Bytes, changes, found.Bytes.size(), tag))) return error;
+    if (tag == found.Bytes) return file.Close();
+    if (tag.size() != found.Bytes.size()) return Write_Whole_File(file, path, found.Bytes.size(), tag);
+    if ((error = file.Write_At(0, tag))) {
+      // Put back what went out of the old tag, so that no half-written tag stays.
+      (void)file.Write_At(0, found.Bytes);
+      return error;
+    }
+    return file.Close();
+  }
+};
+
+}  // namespace
+
+const Id3v2_Access& Taglib_Id3v2() {
+  static const Taglib_Access access;
+  return access;
+}
+
+}  // namespace Orvane

@@ -1,0 +1,48 @@
+// The main window's ID3v2 items: four menu items that copy between the tags, the
+// "Keep ID3v2 in Step" switch, and the notice in the status line about the open
+// file's ID3v2 tag.
+
+#include <QAction>
+#include <QMenu>
+
+#include "ui/Final.h"
+#include "ui/Status_Bar.h"
+
+namespace Orvane {
+
+namespace {
+
+QAction* Add_Id3v2_Item(QMenu* menu, const char* name, const char* caption) {
+  QAction* item = menu->addAction(QString::fromLatin1(caption));
+  item->setObjectName(QString::fromLatin1(name));
+  return item;
+}
+
+}  // namespace
+
+void Final::Build_Id3v2_Items() {
+  mnuV2ToTagFile = Add_Id3v2_Item(mnuTagOptions, "mnuV2ToTagFile", "ID3v2 to Tag");
+  mnuTagToV2File = Add_Id3v2_Item(mnuTagOptions, "mnuTagToV2File", "Tag to ID3v2");
+  mnuV2ToTags = Add_Id3v2_Item(munFolderOptions, "mnuV2ToTags", "ID3v2 to Tags");
+  mnuTagsToV2 = Add_Id3v2_Item(munFolderOptions, "mnuTagsToV2", "Tags to ID3v2");
+  mnuKeepV2 = Add_Id3v2_Item(munFolderOptions, "mnuKeepV2", "Keep ID3v2 in Step");
+  mnuKeepV2->setCheckable(true);
+  mnuKeepV2->setChecked(Core.Keep_Id3v2());
+
+  const std::pair<QAction*, void (Editor::*)()> operations[] = {
+      {mnuV2ToTagFile, &Editor::mnuV2ToTagFile_Click},
+      {mnuTagToV2File, &Editor::mnuTagToV2File_Click},
+      {mnuV2ToTags, &Editor::mnuV2ToTags_Click},
+      {mnuTagsToV2, &Editor::mnuTagsToV2_Click},
+  };
+  for (const auto& [item, operation] : operations) {
+    connect(item, &QAction::triggered, this, [this, operation = operation] { Run(operation); });
+  }
+  connect(mnuKeepV2, &QAction::toggled, this, [this](bool checked) { Core.Set_Keep_Id3v2(checked); });
+
+  Core.On_Id3v2_Notice([this](const std::string& notice) {
+    Status->Show_Notice(QString::fromUtf8(notice.data(), static_cast<qsizetype>(notice.size())));
+  });
+}
+
+}  // namespace Orvane
