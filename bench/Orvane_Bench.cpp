@@ -456,6 +456,8 @@ int main(int argc, char** argv) {
   if (argc == 5 && std::strcmp(argv[1], "--floor") == 0) {
     return Run_Floor(argv[2], argv[3], std::strtoul(argv[4], nullptr, 10));
   }
+  // Each figure as soon as it is known, also into a file or a pipe: a full run takes long.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const std::size_t files = Number_After(argc, argv, "--files", 20000);
   const std::size_t list_files = Number_After(argc, argv, "--list-files", 100000);
   const int runs = static_cast<int>(Number_After(argc, argv, "--runs", 5));
