@@ -495,6 +495,8 @@ int main(int argc, char** argv) {
   };
   Floor_Threads = Number_After(argc, argv, "--floor-threads", Floor_Threads);
   const char* cli = Text_After(argc, argv, "--cli");
+  // --only NAME measures the one job (and, for Populate_List, the long listing).
+  const char* only = Text_After(argc, argv, "--only");
   const std::string self = fs::canonical("/proc/self/exe");
 
   // Each job from a cold cache or from a fresh copy, against both floors; with
@@ -502,6 +504,7 @@ int main(int argc, char** argv) {
   const auto against_floors = [&](Start start, const char* title) {
     Print_Floors_Header(title, runs);
     for (const Job& job : jobs) {
+      if (only != nullptr && std::strcmp(only, job.Name) != 0) continue;
       const auto floor = [&](std::size_t threads) -> std::function<double()> {
         return [&, threads] {
           return Seconds_For(files, job.Space, [&](const fs::path& f) { Floor_Run(f, job.Floor, threads); }, start);
@@ -514,6 +517,7 @@ int main(int argc, char** argv) {
     if (cli == nullptr) return;
     for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
              {"set", "--artist", "Bench"}, {"show"}, {"file-to-tag"}, {"tag-to-file"}}) {
+      if (only != nullptr && "orvane-cli " + arguments[0] != only) continue;
       std::vector<std::string> ours = {cli};
       ours.insert(ours.end(), arguments.begin(), arguments.end());
       const auto floor = [&](std::size_t threads) -> std::function<double()> {
@@ -540,8 +544,6 @@ int main(int argc, char** argv) {
 
   std::printf("median of %d runs, fresh corpus each run, files per second\n", runs);
   std::printf("%-22s %8s %12s %12s %8s\n", "operation", "files", "ours", "floor", "ratio");
-  // --only NAME measures the one job (and, for Populate_List, the long listing).
-  const char* only = Text_After(argc, argv, "--only");
   for (const Job& job : jobs) {
     if (only == nullptr || std::strcmp(only, job.Name) == 0) Measure(job, files, runs);
   }
