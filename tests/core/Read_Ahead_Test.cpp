@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
@@ -73,9 +74,9 @@ bool Fill_Folder(const std::filesystem::path& folder) {
   Write_File(folder / "p q.mp3", Audio(80) + Tag_Bytes_Of("T1", "A"));
   Write_File(folder / "notes_%20.txt", Audio(20) + Tag_Bytes_Of("Notes", "A"));
   Write_File(folder / "short.mp3", "TA");
-  EXPECT_EQ(::mkfifo((folder / "m_fifo%20.mp3").c_str(), 0644), 0);
-  Write_File(folder / "n_locked%20.mp3", Audio(90) + Tag_Bytes_Of("Locked", "A"));
-  return Make_Unwritable(folder / "n_locked%20.mp3") && ::geteuid() == 0;
+  EXPECT_EQ(::mkfifo((folder / "Artist_105_fifo%20.mp3").c_str(), 0644), 0);
+  Write_File(folder / "Artist_108_locked%20.mp3", Audio(90) + Tag_Bytes_Of("Locked", "A"));
+  return Make_Unwritable(folder / "Artist_108_locked%20.mp3") && ::geteuid() == 0;
 }
 
 // Each name of the folder with its bytes (a FIFO only as such).
@@ -104,6 +105,14 @@ std::string Describe(const File_Result& result) {
          (result.Had_Tag ? "tag" : "no tag");
 }
 
+// Passes each file on to `observer` and asks for a stop after `files` files.
+File_Observer Stop_After(const File_Observer& observer, std::stop_source& stop, std::size_t files) {
+  return [&observer, &stop, files](const File_Result& result, std::size_t done, std::size_t total) {
+    observer(result, done, total);
+    if (done == files) stop.request_stop();
+  };
+}
+
 using Folder_Operation = std::function<Folder_Summary(const std::filesystem::path&, const File_Observer&)>;
 
 Told Run_Operation(const Folder_Operation& operation, const std::filesystem::path& folder) {
@@ -111,6 +120,7 @@ Told Run_Operation(const Folder_Operation& operation, const std::filesystem::pat
   const Folder_Summary summary = operation(folder, [&](const File_Result& result, std::size_t done, std::size_t total) {
     told.Steps.push_back(Describe(result) + " " + std::to_string(done) + "/" + std::to_string(total));
   });
+  told.Steps.push_back("total " + std::to_string(summary.Total) + (summary.Stopped ? ", stopped" : ""));
   told.Visited = summary.Visited;
   told.Changed = summary.Changed;
   for (const File_Result& failure : summary.Failures) told.Failures.push_back(Describe(failure));
@@ -134,6 +144,18 @@ TEST(ReadAhead, FolderOperationsDoTheSameWithReadsInFlight) {
        [](auto& folder, auto& observer) { return Clean_Names_Folder(folder, Underscore, true, observer); }},
       {"Update All Tags",
        [&values](auto& folder, auto& observer) { return Set_Fields_Folder(folder, values, observer); }},
+      // Stopped part-way, as by Cancel or a signal: the reads ahead of the loop
+      // must leave the files after the stop as they were.
+      {"Update All Tags, stopped",
+       [&values](auto& folder, auto& observer) {
+         std::stop_source stop;
+         return Set_Fields_Folder(folder, values, Stop_After(observer, stop, 11), stop.get_token());
+       }},
+      {"Tag to File, stopped",
+       [](auto& folder, auto& observer) {
+         std::stop_source stop;
+         return Tag_To_File_Folder(folder, false, Stop_After(observer, stop, 17), stop.get_token());
+       }},
   };
   for (const auto& [name, operation] : operations) {
     SCOPED_TRACE(name);
@@ -156,7 +178,9 @@ TEST(ReadAhead, FolderOperationsDoTheSameWithReadsInFlight) {
     EXPECT_EQ(parallel, sequential);
     EXPECT_EQ(Contents(in_flight.Path()), Contents(one_by_one.Path()));
     // The folder gives every operation something to do and something to fail.
-    EXPECT_GT(sequential.Visited, 30u);
+    const bool stopped = name.find("stopped") != std::string::npos;
+    EXPECT_GT(sequential.Visited, stopped ? 10u : 30u);
+    EXPECT_EQ(sequential.Steps.back().ends_with(", stopped"), stopped);
     EXPECT_FALSE(sequential.Failures.empty());
     if (name.find("dry run") == std::string::npos) {
       EXPECT_GT(sequential.Changed, 0u);
