@@ -18,7 +18,7 @@ namespace Orvane::Platform {
 
 struct Read_Ahead_Settings {
   std::size_t Threads = 16;           // reads in flight at most
-  std::size_t Window = 256;           // how many files ahead of the loop they may run
+  std::size_t Window = 1024;          // how many files ahead of the loop they may run
   std::size_t Smallest_Folder = 256;  // below this many files no thread is started
   std::size_t Head_Bytes = 0;         // also bring in the first bytes (10 for an ID3v2 header)
   std::size_t Tail_Bytes = 128;       // and the last bytes (the ID3v1 tag); with neither,
