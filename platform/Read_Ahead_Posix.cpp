@@ -4,6 +4,8 @@
 #include "platform/Read_Ahead.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -120,6 +122,12 @@ Read_Ahead::Read_Ahead(const std::filesystem::path& folder, std::size_t count, N
   Shared->Wake_Step = std::max<std::size_t>(Shared->Settings.Window / 4, 1);
   const std::size_t threads = std::min(settings.Threads, count);
   Shared->Workers.reserve(threads);
+  // The threads inherit a mask that blocks every signal, so that a signal meant
+  // for the program (Ctrl+C) reaches the thread that runs the loop.
+  sigset_t all;
+  sigset_t before;
+  ::sigfillset(&all);
+  const bool masked = ::pthread_sigmask(SIG_SETMASK, &all, &before) == 0;
   for (std::size_t i = 0; i < threads; ++i) {
     // Fewer threads than asked for (the system has none to spare) only means
     // fewer reads in flight.
@@ -129,6 +137,7 @@ Read_Ahead::Read_Ahead(const std::filesystem::path& folder, std::size_t count, N
       break;
     }
   }
+  if (masked) ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 Read_Ahead::Read_Ahead(Read_Ahead&& other) noexcept = default;
