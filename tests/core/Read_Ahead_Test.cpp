@@ -1,6 +1,8 @@
 #include "platform/Read_Ahead.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +11,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <sstream>
 #include <stop_token>
 #include <string>
 #include <thread>
@@ -200,6 +203,44 @@ TEST(ReadAhead, StartsThreadsOnlyForALargeFolder) {
   settings.Smallest_Folder = 21;
   EXPECT_EQ(Read_Ahead_Of(folder.Path(), names, settings).Threads(), 0u);
   EXPECT_EQ(Read_Ahead_Of(folder / "gone", names, Parallel()).Threads(), 0u);
+}
+
+// Whether the thread `task` of this process blocks `signal`, from /proc.
+bool Task_Blocks(const std::filesystem::path& task, int signal) {
+  std::istringstream status(Read_File(task / "status"));
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("SigBlk:")) return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+  }
+  return false;
+}
+
+// A Ctrl+C must reach the loop's thread, which looks for it between files: the
+// reading threads take no signal, and the caller's own mask is left as it was.
+TEST(ReadAhead, ReadingThreadsTakeNoSignals) {
+  if (!std::filesystem::exists("/proc/self/task")) GTEST_SKIP() << "no /proc to look at the threads' masks";
+  Temp_Folder folder;
+  std::vector<std::string> names;
+  for (int i = 0; i < 40; ++i) {
+    names.push_back("f" + std::to_string(i) + ".mp3");
+    Write_File(folder / names.back(), Audio(10));
+  }
+  sigset_t before;
+  ASSERT_EQ(::pthread_sigmask(SIG_SETMASK, nullptr, &before), 0);
+  ASSERT_EQ(::sigismember(&before, SIGINT), 0);
+  std::size_t blocking = 0;
+  {
+    Platform::Read_Ahead read_ahead(
+        folder.Path(), names.size(), [&](std::size_t index) { return std::string_view(names[index]); }, Parallel());
+    ASSERT_EQ(read_ahead.Threads(), 4u);
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+      if (Task_Blocks(task.path(), SIGINT)) ++blocking;
+    }
+    sigset_t after;
+    ASSERT_EQ(::pthread_sigmask(SIG_SETMASK, nullptr, &after), 0);
+    EXPECT_EQ(::sigismember(&after, SIGINT), 0);
+    EXPECT_EQ(::sigismember(&after, SIGTERM), 0);
+  }
+  EXPECT_GE(blocking, 4u);
 }
 
 // The reads stay within the window ahead of the loop, take each file once at
