@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -28,6 +29,13 @@ Read_Ahead_Settings Defaults;
 
 // More would only hold memory: a tag reader never looks further.
 constexpr std::size_t Most_Bytes = 64 * 1024;
+
+// A file that is already in the cache is read in a few microseconds; one that
+// is not takes a trip to the disk, a tenth of a millisecond and more. A thread
+// that has met nothing but cached files for a while stops: reading ahead of a
+// warm folder only takes processor time from the loop.
+constexpr std::chrono::microseconds Cached_Read{50};
+constexpr std::size_t Cached_Run = 32;
 
 }  // namespace
 
@@ -91,6 +99,7 @@ struct Read_Ahead::State {
   }
 
   void Work() {
+    std::size_t cached_in_a_row = 0;
     std::string name;
     std::vector<char> buffer(std::max<std::size_t>({Settings.Head_Bytes, Settings.Tail_Bytes, 1}));
     for (;;) {
@@ -101,7 +110,14 @@ struct Read_Ahead::State {
       if (index <= Loop_At.load(std::memory_order_acquire)) continue;
       if (!Wait_For(index)) return;
       name.assign(Name(index));
-      if (!name.empty()) Touch(name, buffer);
+      if (name.empty()) continue;
+      const auto start = std::chrono::steady_clock::now();
+      Touch(name, buffer);
+      if (std::chrono::steady_clock::now() - start >= Cached_Read) {
+        cached_in_a_row = 0;
+      } else if (++cached_in_a_row == Cached_Run) {
+        return;
+      }
     }
   }
 };
