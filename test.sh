@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: once in a
 # normal build (core, window and command line) and once with the core under
-# AddressSanitizer and UndefinedBehaviorSanitizer. Exits non-zero on any failure.
+# AddressSanitizer and UndefinedBehaviorSanitizer, and once under ThreadSanitizer.
+# Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -21,3 +22,10 @@ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVANE_WERROR=O
   -DORVANE_BUILD_TESTS=ON -DORVANE_BUILD_UI=OFF -DORVANE_BUILD_CLI=ON
 cmake --build build-sanitize -j "$jobs"
 ctest --test-dir build-sanitize --output-on-failure --no-tests=error -j "$jobs"
+
+# The core's tests again under ThreadSanitizer, for the threads that read ahead
+# of the folder operations.
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVANE_WERROR=ON -DORVANE_SANITIZE=OFF -DORVANE_TSAN=ON \
+  -DORVANE_BUILD_TESTS=ON -DORVANE_BUILD_UI=OFF -DORVANE_BUILD_CLI=OFF
+cmake --build build-tsan -j "$jobs" --target orvane_core_tests
+ctest --test-dir build-tsan --output-on-failure --no-tests=error -j "$jobs"

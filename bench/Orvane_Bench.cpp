@@ -3,7 +3,7 @@
 // fresh corpus in a temporary folder; each figure is the median of the runs.
 //
 //   orvane-bench [--files N] [--list-files M] [--runs R] [--only OPERATION] [--cli PATH]
-//                [--sort-names K]
+//                [--sort-names K] [--cold] [--fresh-copy] [--floor-threads T] [--no-read-ahead]
 //
 // It also times the listing's sort alone on K names (40,000 unless told) in an
 // order crafted against its pivots, against the same names and ordinary names
@@ -11,8 +11,16 @@
 //
 // With --cli, it also times orvane-cli as a whole process on each of set, show,
 // file-to-tag and tag-to-file against the floor run as a process of its own
-// (this program, started as `orvane-bench --floor JOB DIR`), and reports the
-// peak resident memory of orvane-cli on M files.
+// (this program, started as `orvane-bench --floor JOB DIR THREADS`), and reports
+// the peak resident memory of orvane-cli on M files.
+//
+// --cold and --fresh-copy measure instead each operation (and, with --cli, each
+// command) against two floors: the system calls one after another in directory
+// order, and the same calls with T (16) in flight. --cold drops the page cache
+// before each run, as after a reboot or on a disk opened for the first time (it
+// needs root, and says so and skips without it); --fresh-copy runs on a copy of
+// the corpus made with cp -a and synced just before. --no-read-ahead turns off
+// the reads that run ahead of the folder loops, for comparison.
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -23,6 +31,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +40,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/Crafted_Names.h"
@@ -140,51 +150,69 @@ std::vector<std::string> Floor_List(const fs::path& folder) {
 
 bool Ends_Mp3(const std::string& name) { return name.size() >= 3 && name.compare(name.size() - 3, 3, "mp3") == 0; }
 
-void Floor_Tags(const fs::path& folder, bool write) {
+// One file's share of a job's floor.
+using Floor_Step = std::function<void(const fs::path& folder, const std::string& name)>;
+
+void Floor_Tag(const fs::path& folder, const std::string& name, bool write) {
+  if (!Ends_Mp3(name)) return;
   char tag[128];
-  for (const std::string& name : Floor_List(folder)) {
-    if (!Ends_Mp3(name)) continue;
-    const int handle = ::open((folder / name).c_str(), write ? O_RDWR : O_RDONLY);
-    struct stat info {};
-    ::fstat(handle, &info);
-    const off_t at = info.st_size >= 128 ? info.st_size - 128 : 0;
-    if (::pread(handle, tag, sizeof tag, at) < 0) std::abort();
-    if (write) {
-      const bool has = std::memcmp(tag, "TAG", 3) == 0;
-      std::memcpy(tag, "TAG", 3);
-      if (::pwrite(handle, tag, sizeof tag, has ? at : info.st_size) < 0) std::abort();
-    }
-    ::close(handle);
+  const int handle = ::open((folder / name).c_str(), write ? O_RDWR : O_RDONLY);
+  struct stat info {};
+  ::fstat(handle, &info);
+  const off_t at = info.st_size >= 128 ? info.st_size - 128 : 0;
+  if (::pread(handle, tag, sizeof tag, at) < 0) std::abort();
+  if (write) {
+    const bool has = std::memcmp(tag, "TAG", 3) == 0;
+    std::memcpy(tag, "TAG", 3);
+    if (::pwrite(handle, tag, sizeof tag, has ? at : info.st_size) < 0) std::abort();
   }
+  ::close(handle);
 }
 
-void Floor_Tag_Renames(const fs::path& folder) {
+void Floor_Tag_Rename(const fs::path& folder, const std::string& name) {
   char tag[128];
-  for (const std::string& name : Floor_List(folder)) {
-    const int handle = ::open((folder / name).c_str(), O_RDONLY);
-    struct stat info {};
-    ::fstat(handle, &info);
-    const bool read = info.st_size >= 128 && ::pread(handle, tag, sizeof tag, info.st_size - 128) == 128;
-    ::close(handle);
-    if (!read || std::memcmp(tag, "TAG", 3) != 0) continue;
-    const std::string artist(tag + 33, strnlen(tag + 33, 30));
-    const std::string title(tag + 3, strnlen(tag + 3, 30));
-    ::renameat2(AT_FDCWD, (folder / name).c_str(), AT_FDCWD,
-                (folder / (artist.substr(0, artist.find_last_not_of(' ') + 1) + " - " +
-                           title.substr(0, title.find_last_not_of(' ') + 1) + ".mp3"))
-                    .c_str(),
-                RENAME_NOREPLACE);
-  }
+  const int handle = ::open((folder / name).c_str(), O_RDONLY);
+  struct stat info {};
+  ::fstat(handle, &info);
+  const bool read = info.st_size >= 128 && ::pread(handle, tag, sizeof tag, info.st_size - 128) == 128;
+  ::close(handle);
+  if (!read || std::memcmp(tag, "TAG", 3) != 0) return;
+  const std::string artist(tag + 33, strnlen(tag + 33, 30));
+  const std::string title(tag + 3, strnlen(tag + 3, 30));
+  ::renameat2(AT_FDCWD, (folder / name).c_str(), AT_FDCWD,
+              (folder / (artist.substr(0, artist.find_last_not_of(' ') + 1) + " - " +
+                         title.substr(0, title.find_last_not_of(' ') + 1) + ".mp3"))
+                  .c_str(),
+              RENAME_NOREPLACE);
 }
 
-void Floor_Clean(const fs::path& folder, const std::string& pattern) {
-  for (const std::string& name : Floor_List(folder)) {
-    if (name.find(pattern) == std::string::npos) continue;
-    std::string cleaned = name;
-    for (std::size_t at; (at = cleaned.find(pattern)) != std::string::npos;) cleaned.replace(at, pattern.size(), " ");
-    ::renameat2(AT_FDCWD, (folder / name).c_str(), AT_FDCWD, (folder / cleaned).c_str(), RENAME_NOREPLACE);
-  }
+void Floor_Clean(const fs::path& folder, const std::string& name, const std::string& pattern) {
+  if (name.find(pattern) == std::string::npos) return;
+  std::string cleaned = name;
+  for (std::size_t at; (at = cleaned.find(pattern)) != std::string::npos;) cleaned.replace(at, pattern.size(), " ");
+  ::renameat2(AT_FDCWD, (folder / name).c_str(), AT_FDCWD, (folder / cleaned).c_str(), RENAME_NOREPLACE);
 }
+
+// The folder listed, then each file's step: one after another in directory order,
+// or with `threads` steps in flight, each thread taking the next file.
+void Floor_Run(const fs::path& folder, const Floor_Step& step, std::size_t threads = 1) {
+  const std::vector<std::string> names = Floor_List(folder);
+  if (!step) return;
+  if (threads <= 1) {
+    for (const std::string& name : names) step(folder, name);
+    return;
+  }
+  std::atomic<std::size_t> next{0};
+  std::vector<std::thread> workers;
+  for (std::size_t t = 0; t < threads; ++t) {
+    workers.emplace_back([&] {
+      for (std::size_t i; (i = next++) < names.size();) step(folder, names[i]);
+    });
+  }
+  for (std::thread& worker : workers) worker.join();
+}
+
+std::size_t Floor_Threads = 16;
 
 // --- Measuring. ---
 
@@ -192,16 +220,51 @@ struct Job {
   const char* Name;
   std::string Space;  // what stands between the words of the corpus's names
   std::function<void(const fs::path&)> Ours;
-  std::function<void(const fs::path&)> Floor;
+  Floor_Step Floor;  // none: the floor is the listing alone
   bool Id3v2 = false;  // every file of the corpus starts with an ID3v2 tag
 };
 
+// What a measured run starts from.
+enum class Start {
+  Fresh,       // a corpus just made, in the cache as its writes left it
+  Fresh_Copy,  // a copy of a corpus, made and synced just before the run
+  Cold,        // a corpus just made, then the page cache dropped
+};
+
+// Writes back every dirty page and drops the page cache, the dentries and the
+// inodes, as after a reboot. False without the right to (it needs root).
+bool Drop_Caches() {
+  ::sync();
+  const int handle = ::open("/proc/sys/vm/drop_caches", O_WRONLY | O_CLOEXEC);
+  if (handle < 0) return false;
+  const bool dropped = ::write(handle, "3", 1) == 1;
+  ::close(handle);
+  return dropped;
+}
+
+fs::path Prepare(std::size_t files, const std::string& space, Start start, bool id3v2 = false) {
+  fs::path folder = Make_Corpus(files, space, id3v2);
+  if (start == Start::Fresh_Copy) {
+    // Copied as a user copies a folder (cp keeps the times and goes in directory
+    // order), then written out.
+    const fs::path copy = folder.string() + "-copy";
+    const std::string command = "cp -a '" + folder.string() + "' '" + copy.string() + "'";
+    if (std::system(command.c_str()) != 0) std::abort();
+    fs::remove_all(folder);
+    folder = copy;
+    ::sync();
+  } else if (start == Start::Cold) {
+    if (!Drop_Caches()) std::abort();
+  }
+  return folder;
+}
+
 double Seconds_For(std::size_t files, const std::string& space, const std::function<void(const fs::path&)>& run,
-                   bool id3v2) {
-  const fs::path folder = Make_Corpus(files, space, id3v2);
-  const auto start = Clock::now();
+                   Start start = Start::Fresh, bool id3v2 = false) {
+  const fs::path folder = Prepare(files, space, start, id3v2);
+  const auto start_time = Clock::now();
   run(folder);
-  const std::chrono::duration<double> elapsed = Clock::now() - start;
+  const std::chrono::duration<double> elapsed = Clock::now() - start_time;
   fs::remove_all(folder);
   return elapsed.count();
 }
@@ -215,12 +278,40 @@ void Measure(const Job& job, std::size_t files, int runs) {
   std::vector<double> ours;
   std::vector<double> floor;
   for (int run = 0; run < runs; ++run) {
-    ours.push_back(Seconds_For(files, job.Space, job.Ours, job.Id3v2));
-    floor.push_back(Seconds_For(files, job.Space, job.Floor, job.Id3v2));
+    ours.push_back(Seconds_For(files, job.Space, job.Ours, Start::Fresh, job.Id3v2));
+    floor.push_back(
+        Seconds_For(files, job.Space, [&](const fs::path& f) { Floor_Run(f, job.Floor); }, Start::Fresh, job.Id3v2));
   }
   const double ours_rate = static_cast<double>(files) / Median(ours);
   const double floor_rate = static_cast<double>(files) / Median(floor);
   std::printf("%-22s %8zu %12.0f %12.0f %8.2f\n", job.Name, files, ours_rate, floor_rate, ours_rate / floor_rate);
+}
+
+// Runs of ours, the sequential floor and the parallel floor, taking turns, each
+// from the same start; prints files per second and ours against each floor.
+void Measure_Against_Floors(const char* name, std::size_t files, int runs, const std::function<double()>& ours, const std::function<double()>& sequential,
+                            const std::function<double()>& parallel) {
+  std::vector<double> times[3];
+  for (int run = 0; run < runs; ++run) {
+    times[0].push_back(ours());
+    times[1].push_back(sequential());
+    if (parallel) times[2].push_back(parallel());
+  }
+  const double n = static_cast<double>(files);
+  const double rate[3] = {n / Median(times[0]), n / Median(times[1]), parallel ? n / Median(times[2]) : 0.0};
+  if (parallel) {
+    std::printf("%-22s %8zu %10.0f %10.0f %10.0f %8.2f %8.2f\n", name, files, rate[0], rate[1], rate[2],
+                rate[0] / rate[1], rate[0] / rate[2]);
+  } else {
+    std::printf("%-22s %8zu %10.0f %10.0f %10s %8.2f %8s\n", name, files, rate[0], rate[1], "-", rate[0] / rate[1],
+                "-");
+  }
+}
+
+void Print_Floors_Header(const char* title, int runs) {
+  std::printf("\n%s, median of %d runs taking turns, files per second\n", title, runs);
+  std::printf("%-22s %8s %10s %10s %10s %8s %8s\n", "operation", "files", "ours", "seq floor", "par floor",
+              "/seq", "/par");
 }
 
 const char* Text_After(int argc, char** argv, const char* flag) {
@@ -262,25 +353,28 @@ Process_Figures Run_Process(const std::vector<std::string>& arguments) {
   return {elapsed.count(), static_cast<double>(usage.ru_maxrss) / 1024.0};
 }
 
-double Process_Seconds(std::size_t files, std::vector<std::string> arguments, bool id3v2 = false) {
-  const fs::path folder = Make_Corpus(files, " ", id3v2);
+double Process_Seconds(std::size_t files, std::vector<std::string> arguments, Start start = Start::Fresh,
+                       bool id3v2 = false) {
+  const fs::path folder = Prepare(files, " ", start, id3v2);
   arguments.push_back(folder);
   const double seconds = Run_Process(arguments).Seconds;
   fs::remove_all(folder);
   return seconds;
 }
 
-// The floor of a command-line job, for `--floor JOB DIR`.
-int Run_Floor(const std::string& job, const fs::path& folder) {
-  if (job == "show") {
-    Floor_Tags(folder, false);
-  } else if (job == "set" || job == "file-to-tag") {
-    Floor_Tags(folder, true);
-  } else if (job == "tag-to-file") {
-    Floor_Tag_Renames(folder);
-  } else {
-    return 2;
-  }
+// The floor's step for each file of a command-line job; none for an unknown job.
+Floor_Step Floor_Of(const std::string& job) {
+  if (job == "show") return [](const fs::path& f, const std::string& n) { Floor_Tag(f, n, false); };
+  if (job == "set" || job == "file-to-tag") return [](const fs::path& f, const std::string& n) { Floor_Tag(f, n, true); };
+  if (job == "tag-to-file") return Floor_Tag_Rename;
+  return {};
+}
+
+// The floor of a command-line job, for `--floor JOB DIR [THREADS]`.
+int Run_Floor(const std::string& job, const fs::path& folder, std::size_t threads) {
+  const Floor_Step step = Floor_Of(job);
+  if (!step) return 2;
+  Floor_Run(folder, step, threads);
   return 0;
 }
 
@@ -299,8 +393,8 @@ void Measure_Cli(const std::string& cli, const std::string& self, std::size_t fi
     std::vector<std::string> cli_arguments = {cli};
     cli_arguments.insert(cli_arguments.end(), job.Arguments.begin(), job.Arguments.end());
     for (int run = 0; run < runs; ++run) {
-      ours.push_back(Process_Seconds(files, cli_arguments, job.Id3v2));
-      floor.push_back(Process_Seconds(files, {self, "--floor", job.Arguments[0]}, job.Id3v2));
+      ours.push_back(Process_Seconds(files, cli_arguments, Start::Fresh, job.Id3v2));
+      floor.push_back(Process_Seconds(files, {self, "--floor", job.Arguments[0], "1"}, Start::Fresh, job.Id3v2));
     }
     const double ours_rate = static_cast<double>(files) / Median(ours);
     const double floor_rate = static_cast<double>(files) / Median(floor);
@@ -370,6 +464,13 @@ void Measure_Sort(std::size_t count, int runs) {
   }
 }
 
+bool Has_Flag(int argc, char** argv, const char* flag) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], flag) == 0) return true;
+  }
+  return false;
+}
+
 std::size_t Number_After(int argc, char** argv, const char* flag, std::size_t fallback) {
   for (int i = 1; i + 1 < argc; ++i) {
     if (std::strcmp(argv[i], flag) == 0) return std::strtoul(argv[i + 1], nullptr, 10);
@@ -380,17 +481,26 @@ std::size_t Number_After(int argc, char** argv, const char* flag, std::size_t fa
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 4 && std::strcmp(argv[1], "--floor") == 0) return Run_Floor(argv[2], argv[3]);
+  if (argc == 5 && std::strcmp(argv[1], "--floor") == 0) {
+    return Run_Floor(argv[2], argv[3], std::strtoul(argv[4], nullptr, 10));
+  }
+  // Each figure as soon as it is known, also into a file or a pipe: a full run takes long.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const std::size_t files = Number_After(argc, argv, "--files", 20000);
   const std::size_t list_files = Number_After(argc, argv, "--list-files", 100000);
   const int runs = static_cast<int>(Number_After(argc, argv, "--runs", 5));
 
   Null_Window window;
   Orvane::Editor editor(window.Ports());
+  // As orvane-cli show reads a folder.
   auto read_every_tag = [](const fs::path& folder) {
     std::error_code error;
-    for (const std::string_view name : Orvane::List_Folder(folder, error)) {
-      if (Orvane::Is_Mp3_Name(name)) (void)Orvane::Read_Tag_From(folder / name);
+    Orvane::Name_List names = Orvane::List_Folder(folder, error);
+    names.Keep_If(Orvane::Is_Mp3_Name);
+    Orvane::Platform::Read_Ahead read_ahead = Orvane::Read_Ahead_Of(folder, names);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      read_ahead.Reached(i);
+      (void)Orvane::Read_Tag_From(folder / names[i]);
     }
   };
   auto read_both_tags = [](const fs::path& folder) {
@@ -400,28 +510,79 @@ int main(int argc, char** argv) {
       if (Orvane::Is_Mp3_Name(name)) (void)access.Read_Tags(folder / name);
     }
   };
-  const auto floor_read = [](const fs::path& f) { Floor_Tags(f, false); };
+  if (Has_Flag(argc, argv, "--no-read-ahead")) {
+    Orvane::Platform::Read_Ahead_Settings settings = Orvane::Platform::Read_Ahead_Defaults();
+    settings.Threads = 0;
+    Orvane::Platform::Set_Read_Ahead_Defaults(settings);
+  }
+  const Floor_Step read_tag = [](const fs::path& f, const std::string& n) { Floor_Tag(f, n, false); };
+  const Floor_Step write_tag = [](const fs::path& f, const std::string& n) { Floor_Tag(f, n, true); };
   const std::vector<Job> jobs = {
-      {"Populate_List", " ", [&](const fs::path& f) { editor.Populate_List(f); }, Floor_List},
-      {"read every tag", " ", read_every_tag, [](const fs::path& f) { Floor_Tags(f, false); }},
-      {"Fix_All_Tags", " ", [&](const fs::path& f) { editor.Fix_All_Tags(f); },
-       [](const fs::path& f) { Floor_Tags(f, true); }},
-      {"File2Tag_Folder", " ", [&](const fs::path& f) { editor.File2Tag_Folder(f); },
-       [](const fs::path& f) { Floor_Tags(f, true); }},
-      {"Tag2File_Folder", " ", [&](const fs::path& f) { editor.Tag2File_Folder(f); }, Floor_Tag_Renames},
-      {"Remove", "%20", [&](const fs::path& f) { editor.Remove(f); }, [](const fs::path& f) { Floor_Clean(f, "%20"); }},
+      {"Populate_List", " ", [&](const fs::path& f) { editor.Populate_List(f); }, {}},
+      {"read every tag", " ", read_every_tag, read_tag},
+      {"Fix_All_Tags", " ", [&](const fs::path& f) { editor.Fix_All_Tags(f); }, write_tag},
+      {"File2Tag_Folder", " ", [&](const fs::path& f) { editor.File2Tag_Folder(f); }, write_tag},
+      {"Tag2File_Folder", " ", [&](const fs::path& f) { editor.Tag2File_Folder(f); }, Floor_Tag_Rename},
+      {"Remove", "%20", [&](const fs::path& f) { editor.Remove(f); },
+       [](const fs::path& f, const std::string& n) { Floor_Clean(f, n, "%20"); }},
       {"RemoveScore_Folder", "_", [&](const fs::path& f) { editor.RemoveScore_Folder(f); },
        [](const fs::path& f) { Floor_Clean(f, "_"); }},
       // Both tags, against the ID3v1 read's floor: on files without an ID3v2 tag
       // (the cost of looking), and on files that all have one.
-      {"read both, no ID3v2", " ", read_both_tags, floor_read},
-      {"read both, all ID3v2", " ", read_both_tags, floor_read, true},
+      {"read both, no ID3v2", " ", read_both_tags, read_tag},
+      {"read both, all ID3v2", " ", read_both_tags, read_tag, true},
   };
+  Floor_Threads = Number_After(argc, argv, "--floor-threads", Floor_Threads);
+  const char* cli = Text_After(argc, argv, "--cli");
+  // --only NAME measures the one job (and, for Populate_List, the long listing).
+  const char* only = Text_After(argc, argv, "--only");
+  const std::string self = fs::canonical("/proc/self/exe");
+
+  // Each job from a cold cache or from a fresh copy, against both floors; with
+  // --cli, orvane-cli's commands too, as whole processes.
+  const auto against_floors = [&](Start start, const char* title) {
+    Print_Floors_Header(title, runs);
+    for (const Job& job : jobs) {
+      if (only != nullptr && std::strcmp(only, job.Name) != 0) continue;
+      const auto floor = [&](std::size_t threads) -> std::function<double()> {
+        return [&, threads] {
+          return Seconds_For(files, job.Space, [&](const fs::path& f) { Floor_Run(f, job.Floor, threads); }, start);
+        };
+      };
+      Measure_Against_Floors(
+          job.Name, files, runs, [&] { return Seconds_For(files, job.Space, job.Ours, start); }, floor(1),
+          job.Floor ? floor(Floor_Threads) : std::function<double()>());
+    }
+    if (cli == nullptr) return;
+    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+             {"set", "--artist", "Bench"}, {"show"}, {"file-to-tag"}, {"tag-to-file"}}) {
+      if (only != nullptr && "orvane-cli " + arguments[0] != only) continue;
+      std::vector<std::string> ours = {cli};
+      ours.insert(ours.end(), arguments.begin(), arguments.end());
+      const auto floor = [&](std::size_t threads) -> std::function<double()> {
+        return [&, threads] {
+          return Process_Seconds(files, {self, "--floor", arguments[0], std::to_string(threads)}, start);
+        };
+      };
+      Measure_Against_Floors(
+          ("orvane-cli " + arguments[0]).c_str(), files, runs, [&] { return Process_Seconds(files, ours, start); },
+          floor(1), floor(Floor_Threads));
+    }
+  };
+  if (Has_Flag(argc, argv, "--cold")) {
+    if (::geteuid() != 0 || !Drop_Caches()) {
+      std::printf("cold cache: skipped, dropping the page cache needs root\n");
+    } else {
+      against_floors(Start::Cold, "cold cache (page cache dropped before each run)");
+    }
+  }
+  if (Has_Flag(argc, argv, "--fresh-copy")) {
+    against_floors(Start::Fresh_Copy, "warm cache, a fresh copy of the corpus (cp -a and sync before each run)");
+  }
+  if (Has_Flag(argc, argv, "--cold") || Has_Flag(argc, argv, "--fresh-copy")) return 0;
 
   std::printf("median of %d runs, fresh corpus each run, files per second\n", runs);
   std::printf("%-22s %8s %12s %12s %8s\n", "operation", "files", "ours", "floor", "ratio");
-  // --only NAME measures the one job (and, for Populate_List, the long listing).
-  const char* only = Text_After(argc, argv, "--only");
   for (const Job& job : jobs) {
     if (only == nullptr || std::strcmp(only, job.Name) == 0) Measure(job, files, runs);
   }
@@ -434,8 +595,6 @@ int main(int argc, char** argv) {
   ::getrusage(RUSAGE_SELF, &usage);
   std::printf("peak resident memory of this benchmark: %.1f MiB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
 
-  if (const char* cli = Text_After(argc, argv, "--cli")) {
-    Measure_Cli(cli, fs::canonical("/proc/self/exe"), files, list_files, runs);
-  }
+  if (cli != nullptr) Measure_Cli(cli, self, files, list_files, runs);
   return 0;
 }

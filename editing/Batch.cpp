@@ -13,19 +13,25 @@ namespace {
 // Runs `visit` on each file of the folder that `wanted` accepts, in folder order,
 // from one listing taken before the first file is touched, until a stop is
 // requested: that is looked at between files only, so no file is left half done.
+// The files are visited one after another; only the reads that bring them into
+// the cache run ahead, and they end before this returns.
 template <typename Wanted, typename Visit>
 Folder_Summary For_Each_File(const std::filesystem::path& folder, Wanted wanted, const File_Observer& observer,
-                             const std::stop_token& stop, Visit visit) {
+                             const std::stop_token& stop, Visit visit,
+                             const Platform::Read_Ahead_Settings& ahead = Platform::Read_Ahead_Defaults(),
+                             Name_Test opened = {}) {
   Folder_Summary summary;
   Name_List names = List_Folder(folder, summary.Folder_Error);
   names.Keep_If(wanted);
   summary.Total = names.size();
-  for (const std::string_view name : names) {
+  Platform::Read_Ahead read_ahead = Read_Ahead_Of(folder, names, ahead, std::move(opened));
+  for (std::size_t i = 0; i < names.size(); ++i) {
     if (stop.stop_requested()) {
       summary.Stopped = true;
       break;
     }
-    File_Result result = visit(Platform::Join(folder, name));
+    read_ahead.Reached(i);
+    File_Result result = visit(Platform::Join(folder, names[i]));
     ++summary.Visited;
     if (result.Result == Outcome::Changed) ++summary.Changed;
     if (observer) observer(result, summary.Visited, names.size());
@@ -205,8 +211,14 @@ File_Result Clean_Name(const std::filesystem::path& file, std::string_view patte
 
 Folder_Summary Clean_Names_Folder(const std::filesystem::path& folder, std::string_view pattern, bool dry_run,
                                   const File_Observer& observer, std::stop_token stop) {
-  return For_Each_File(folder, Any_Name, observer, stop,
-                       [&](const std::filesystem::path& file) { return Clean_Name(file, pattern, dry_run); });
+  // A clean-up reads no file: ahead of it, only the inodes of the files it renames.
+  Platform::Read_Ahead_Settings ahead = Platform::Read_Ahead_Defaults();
+  ahead.Head_Bytes = 0;
+  ahead.Tail_Bytes = 0;
+  return For_Each_File(
+      folder, Any_Name, observer, stop,
+      [&](const std::filesystem::path& file) { return Clean_Name(file, pattern, dry_run); }, ahead,
+      [pattern](std::string_view name) { return name.find(pattern) != std::string_view::npos; });
 }
 
 File_Result Set_Fields(const std::filesystem::path& file, const Field_Values& values) {

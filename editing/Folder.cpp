@@ -157,6 +157,20 @@ Name_List Sort_Folder_Names(Platform::Folder_Names names) {
   return Name_List(std::move(names));
 }
 
+Platform::Read_Ahead Read_Ahead_Of(const std::filesystem::path& folder, const Name_List& names,
+                                   const Platform::Read_Ahead_Settings& settings, Name_Test opened) {
+  if (!opened) {
+    return Platform::Read_Ahead(folder, names.size(), [&names](std::size_t index) { return names[index]; }, settings);
+  }
+  return Platform::Read_Ahead(
+      folder, names.size(),
+      [&names, opened = std::move(opened)](std::size_t index) {
+        const std::string_view name = names[index];
+        return opened(name) ? name : std::string_view();
+      },
+      settings);
+}
+
 bool Is_Mp3_Name(std::string_view name) { return name.ends_with("mp3"); }
 
 std::size_t Utf8_Sequence_Length(std::string_view text, std::size_t pos) {

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/Read_Ahead.h"
 
 namespace Orvane {
 
@@ -68,6 +70,15 @@ Name_List List_Folder(const std::filesystem::path& folder, std::error_code& erro
 // Names listed elsewhere, sorted as List_Folder sorts them. Takes n log n steps
 // and log n stack frames at worst, whatever order the names come in.
 Name_List Sort_Folder_Names(Platform::Folder_Names names);
+
+// Reads ahead of a loop that visits `names` of `folder` in their order (see
+// Platform::Read_Ahead); the loop tells it where it is with Reached(i). Only the
+// names `opened` accepts are read (all when it is empty). `names` must outlive it
+// and stay unchanged meanwhile.
+using Name_Test = std::function<bool(std::string_view name)>;
+Platform::Read_Ahead Read_Ahead_Of(const std::filesystem::path& folder, const Name_List& names,
+                                   const Platform::Read_Ahead_Settings& settings = Platform::Read_Ahead_Defaults(),
+                                   Name_Test opened = {});
 
 // The program's MP3 test: the last three characters of the name are exactly "mp3",
 // case-sensitive, with no dot required ("demo_mp3" passes, "SONG.MP3" does not).
