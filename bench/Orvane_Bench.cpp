@@ -526,7 +526,7 @@ int main(int argc, char** argv) {
       {"Remove", "%20", [&](const fs::path& f) { editor.Remove(f); },
        [](const fs::path& f, const std::string& n) { Floor_Clean(f, n, "%20"); }},
       {"RemoveScore_Folder", "_", [&](const fs::path& f) { editor.RemoveScore_Folder(f); },
-       [](const fs::path& f) { Floor_Clean(f, "_"); }},
+       [](const fs::path& f, const std::string& n) { Floor_Clean(f, n, "_"); }},
       // Both tags, against the ID3v1 read's floor: on files without an ID3v2 tag
       // (the cost of looking), and on files that all have one.
       {"read both, no ID3v2", " ", read_both_tags, read_tag},
