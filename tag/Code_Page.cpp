@@ -25,7 +25,8 @@ char32_t Stand_In(unsigned char byte) { return byte < 0xA0 ? char32_t{byte} : Pr
 // The byte a stand-in character was made for, or nothing.
 std::optional<unsigned char> Stood_In_For(char32_t c) {
   if (c >= 0x80 && c < 0xA0) return static_cast<unsigned char>(c);
-  if (c >= Private_Use_Base + 0xA0 && c <= Private_Use_Base + 0xFF) return static_cast<unsigned char>(c - Private_Use_Base);
+  if (c >= Private_Use_Base + 0xA0 && c <= Private_Use_Base + 0xFF)
+    return static_cast<unsigned char>(c - Private_Use_Base);
   return std::nullopt;
 }
 
@@ -127,7 +128,8 @@ struct Code_Page_Maker {
         page.Characters[byte] = c ? *c : Stand_In(static_cast<unsigned char>(byte));
       }
     }
-    for (int byte = 0; byte < 256; ++byte) page.Bytes.emplace_back(page.Characters[byte], static_cast<unsigned char>(byte));
+    for (int byte = 0; byte < 256; ++byte)
+      page.Bytes.emplace_back(page.Characters[byte], static_cast<unsigned char>(byte));
     // Where two bytes give one character, the lower byte is the one written.
     std::stable_sort(page.Bytes.begin(), page.Bytes.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -241,8 +243,8 @@ int Code_Page_For_Locale(std::string_view locale) {
   const std::string script = Lower(modifier);
 
   if (language == "zh") {
-    const bool traditional = rest.starts_with("tw") || rest.starts_with("hk") || rest.starts_with("mo") ||
-                             rest.starts_with("hant");
+    const bool traditional =
+        rest.starts_with("tw") || rest.starts_with("hk") || rest.starts_with("mo") || rest.starts_with("hant");
     return traditional ? 950 : 936;
   }
   // Languages written in either alphabet: the modifier says which.
@@ -255,12 +257,12 @@ int Code_Page_For_Locale(std::string_view locale) {
     int Page;
   };
   static constexpr Language languages[] = {
-      {"cs", 1250}, {"sk", 1250},  {"pl", 1250},  {"hu", 1250}, {"sl", 1250},  {"hr", 1250},  {"ro", 1250},
-      {"sq", 1250}, {"tk", 1250},  {"ru", 1251},  {"uk", 1251}, {"be", 1251},  {"bg", 1251},  {"mk", 1251},
-      {"kk", 1251}, {"ky", 1251},  {"tt", 1251},  {"ba", 1251}, {"sah", 1251}, {"mn", 1251},  {"tg", 1251},
-      {"cv", 1251}, {"os", 1251},  {"el", 1253},  {"tr", 1254}, {"he", 1255},  {"iw", 1255},  {"yi", 1255},
-      {"ar", 1256}, {"fa", 1256},  {"ur", 1256},  {"ps", 1256}, {"ug", 1256},  {"ckb", 1256}, {"lt", 1257},
-      {"lv", 1257}, {"ltg", 1257}, {"et", 1257},  {"vi", 1258}, {"th", 874},   {"ja", 932},   {"ko", 949},
+      {"cs", 1250}, {"sk", 1250},  {"pl", 1250}, {"hu", 1250}, {"sl", 1250},  {"hr", 1250},  {"ro", 1250},
+      {"sq", 1250}, {"tk", 1250},  {"ru", 1251}, {"uk", 1251}, {"be", 1251},  {"bg", 1251},  {"mk", 1251},
+      {"kk", 1251}, {"ky", 1251},  {"tt", 1251}, {"ba", 1251}, {"sah", 1251}, {"mn", 1251},  {"tg", 1251},
+      {"cv", 1251}, {"os", 1251},  {"el", 1253}, {"tr", 1254}, {"he", 1255},  {"iw", 1255},  {"yi", 1255},
+      {"ar", 1256}, {"fa", 1256},  {"ur", 1256}, {"ps", 1256}, {"ug", 1256},  {"ckb", 1256}, {"lt", 1257},
+      {"lv", 1257}, {"ltg", 1257}, {"et", 1257}, {"vi", 1258}, {"th", 874},   {"ja", 932},   {"ko", 949},
   };
   for (const Language& entry : languages) {
     if (entry.Code == language) return entry.Page;
