@@ -187,18 +187,22 @@ std::error_code Rename_Recorded(const std::filesystem::path& from, const std::fi
   return error;
 }
 
-Undo_Result Undo_Changes(const std::vector<File_Change>& changes, bool dry_run) {
+Undo_Result Undo_Changes(const std::vector<File_Change>& changes, bool dry_run, const Undo_Observer& observer) {
   Undo_Result result;
   File_View view(dry_run);
   for (auto it = changes.rbegin(); it != changes.rend(); ++it) {
     const std::string refusal = it->What == File_Change::Kind::Tag ? Undo_Tag(*it, view) : Undo_Rename(*it, view);
+    Undo_Outcome outcome = Undo_Outcome::Refused;
     if (refusal.empty()) {
+      outcome = Undo_Outcome::Restored;
       ++result.Restored;
     } else if (refusal == "=") {
+      outcome = Undo_Outcome::Unchanged;
       ++result.Unchanged;
     } else {
       result.Refused.push_back({it->Path, refusal});
     }
+    if (observer) observer(*it, outcome, outcome == Undo_Outcome::Refused ? std::string_view(refusal) : "");
   }
   return result;
 }

@@ -10,8 +10,10 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -77,13 +79,19 @@ struct Undo_Result {
   std::vector<Undo_Refusal> Refused;
 };
 
+enum class Undo_Outcome { Restored, Unchanged, Refused };
+// Told of each change as it is taken back (or would be); `reason` says why a
+// refused one was left alone.
+using Undo_Observer = std::function<void(const File_Change& change, Undo_Outcome outcome, std::string_view reason)>;
+
 // Takes back `changes`, the last first. A file that is no longer as the change
 // left it (its stamp, when known, its length or its tag bytes differ; a renamed
 // file is gone or its former name is taken) is not touched and is refused. A
 // change recorded without its end (Left unset) is taken back when the file shows
 // it, and counted Unchanged when the file is still as it was before. With
 // `dry_run`, only checks: nothing is touched, and Restored counts what would be.
-Undo_Result Undo_Changes(const std::vector<File_Change>& changes, bool dry_run = false);
+Undo_Result Undo_Changes(const std::vector<File_Change>& changes, bool dry_run = false,
+                         const Undo_Observer& observer = {});
 
 // The window's undo: the changes of each of the last commands, in memory for the
 // run. At most Most_Steps commands and about Most_Changes file changes are kept
