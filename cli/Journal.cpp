@@ -195,8 +195,13 @@ Journal Read_Journal(const std::filesystem::path& path, std::string& problem) {
       return {};
     }
   }
-  if (line_number == 0) {
+  if (text.empty()) {
     problem = "is empty";
+    return {};
+  }
+  // Not even the first line is whole: no journal ever starts so.
+  if (text.find('\n') == std::string::npos) {
+    problem = "is not an orvane-cli journal";
     return {};
   }
   Journal journal;

@@ -85,7 +85,7 @@ Rename_Evidence Gather_Evidence(const std::filesystem::path& file, const std::fi
 // the name is left as it is, and that is no failure.
 File_Result Rename_To(const std::filesystem::path& file, std::filesystem::path target, bool dry_run,
                       Change_Recorder* recorder) {
-  File_Result result{file, std::move(target), Outcome::Changed, {}, false, {}, {}};
+  File_Result result{file, std::move(target), Outcome::Changed, {}, false};
   std::error_code error;
   if (result.New_Path == file) {
     result.Result = Outcome::Skipped;
@@ -180,7 +180,7 @@ Name_Parts Read_Name(std::string_view name) {
 
 File_Result File_To_Tag(const std::filesystem::path& file, bool dry_run, Change_Recorder* recorder) {
   const Name_Parts parts = Read_Name(Display_Name(Platform::Name_Of(file)));
-  File_Result result{file, {}, Outcome::Changed, {}, false, {}, {}};
+  File_Result result{file, {}, Outcome::Changed, {}, false};
   Change_Tag(
       result,
       [&](TagInfo& tag, bool had_tag) {
@@ -204,8 +204,8 @@ File_Result Tag_To_File(const std::filesystem::path& file, const std::filesystem
   const Tag_Read read = Read_Tag_From(file);
   // A file that cannot be read has no tag to go by; unlike a file without one,
   // the user should learn why it kept its name.
-  if (read.Error) return {file, {}, Outcome::Failed, read.Error, false, {}, {}};
-  File_Result skipped{file, {}, Outcome::Skipped, {}, read.Has_Tag, {}, {}};
+  if (read.Error) return {file, {}, Outcome::Failed, read.Error, false};
+  File_Result skipped{file, {}, Outcome::Skipped, {}, read.Has_Tag};
   if (!read.Has_Tag) return skipped;
   const std::string artist = Name_Part(read.Tag.Artist);
   const std::string title = Name_Part(read.Tag.Title);
@@ -217,7 +217,7 @@ File_Result Tag_To_File(const std::filesystem::path& file, const std::filesystem
   // A newline or an escape sequence in a name breaks every listing one name a
   // line, and reaches the terminal of whoever lists the folder.
   if (Has_Control_Character(artist) || Has_Control_Character(title)) {
-    return {file, {}, Outcome::Failed, Make_Error(Name_Error::Control_Character), true, {}, {}};
+    return {file, {}, Outcome::Failed, Make_Error(Name_Error::Control_Character), true};
   }
   File_Result result = Rename_To(file, Platform::Join(folder, artist + " - " + title + ".mp3"), dry_run, recorder);
   result.Had_Tag = true;
@@ -233,7 +233,7 @@ Folder_Summary Tag_To_File_Folder(const std::filesystem::path& folder, bool dry_
 File_Result Clean_Name(const std::filesystem::path& file, std::string_view pattern, bool dry_run,
                        Change_Recorder* recorder) {
   const std::string name = Platform::Name_Of(file);
-  if (name.find(pattern) == std::string::npos) return {file, {}, Outcome::Skipped, {}, false, {}, {}};
+  if (name.find(pattern) == std::string::npos) return {file, {}, Outcome::Skipped, {}, false};
   return Rename_To(file, Platform::Join(file.parent_path(), Replace_All(name, pattern, " ")), dry_run, recorder);
 }
 
@@ -246,7 +246,7 @@ Folder_Summary Clean_Names_Folder(const std::filesystem::path& folder, std::stri
 
 File_Result Set_Fields(const std::filesystem::path& file, const Field_Values& values, bool dry_run,
                        Change_Recorder* recorder) {
-  File_Result result{file, {}, Outcome::Changed, {}, false, {}, {}};
+  File_Result result{file, {}, Outcome::Changed, {}, false};
   Change_Tag(
       result,
       [&](TagInfo& tag, bool had_tag) {

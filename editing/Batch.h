@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "editing/Undo.h"
@@ -36,6 +37,11 @@ struct Field_Loss {
 };
 
 struct File_Result {
+  File_Result() = default;
+  File_Result(std::filesystem::path path, std::filesystem::path new_path, Outcome result, std::error_code error = {},
+              bool had_tag = false)
+      : Path(std::move(path)), New_Path(std::move(new_path)), Result(result), Error(error), Had_Tag(had_tag) {}
+
   std::filesystem::path Path;      // the file as it was found
   std::filesystem::path New_Path;  // renames: the name it got, or was to get
   Outcome Result = Outcome::Skipped;

@@ -81,12 +81,8 @@ class File_View {
     if (error || closed) return error ? error : closed;
     if (change.Former) {
       // The earlier changes of a chain know the file by the time they left it.
-      const auto since_epoch = std::chrono::nanoseconds(change.Former->Modified);
-      std::filesystem::last_write_time(
-          real,
-          std::filesystem::file_time_type(
-              std::chrono::duration_cast<std::filesystem::file_time_type::duration>(since_epoch)),
-          error);
+      const std::chrono::sys_time<std::chrono::nanoseconds> modified{std::chrono::nanoseconds(change.Former->Modified)};
+      std::filesystem::last_write_time(real, std::chrono::file_clock::from_sys(modified), error);
     }
     return {};
   }
@@ -149,7 +145,9 @@ std::optional<File_Stamp> Stamp_Of(const std::filesystem::path& path) {
   if (error) return std::nullopt;
   const auto modified = std::filesystem::last_write_time(path, error);
   if (error) return std::nullopt;
-  const auto since_epoch = std::chrono::duration_cast<std::chrono::nanoseconds>(modified.time_since_epoch());
+  // Counted from 1970, so that the figure means the same to every program.
+  const auto since_epoch = std::chrono::duration_cast<std::chrono::nanoseconds>(
+      std::chrono::file_clock::to_sys(modified).time_since_epoch());
   return File_Stamp{size, static_cast<std::int64_t>(since_epoch.count())};
 }
 
