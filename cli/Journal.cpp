@@ -100,7 +100,8 @@ std::unique_ptr<Journal_Writer> Journal_Writer::Open(const std::filesystem::path
   {
     std::ifstream in(path, std::ios::binary);
     std::string first;
-    if (in && std::getline(in, first) && Json::parse(first, nullptr, false) != Json{{"orvane_journal", 1}}) {
+    // (A value that failed to parse compares unequal to everything, also with !=.)
+    if (in && std::getline(in, first) && !(Json::parse(first, nullptr, false) == Json{{"orvane_journal", 1}})) {
       problem = "is not an orvane-cli journal";
       return nullptr;
     }

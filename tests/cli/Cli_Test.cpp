@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Usage_Case{"UnknownOption", {"--frob"}, "unknown option \"--frob\""},
                       Usage_Case{"UnknownOptionBeforeCommand", {"--frob", "show", "song.mp3"}, "--frob"},
                       Usage_Case{"UnknownCommandOption", {"set", "--frob", "x", "song.mp3"}, "--frob"},
-                      Usage_Case{"DryRunWhereThereIsNone", {"file-to-tag", "--dry-run", "song.mp3"}, "--dry-run"},
+                      Usage_Case{"DryRunWhereThereIsNone", {"show", "--dry-run", "song.mp3"}, "--dry-run"},
                       Usage_Case{"GenreNameUnknown", {"set", "--genre", "Polka Dots", "song.mp3"}, "Polka Dots"},
                       Usage_Case{"GenreCodeTooBig", {"set", "--genre", "256", "song.mp3"}, "--genre"},
                       Usage_Case{"GenreCodeNegative", {"set", "--genre", "-1", "song.mp3"}, "--genre"},
