@@ -1,6 +1,7 @@
 #include "cli/Journal.h"
 
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <optional>
 

@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <string>
 
 #include "tag/Cp1252.h"
 #include "tag/Utf8.h"

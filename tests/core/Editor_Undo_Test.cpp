@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "core/Fake_Window.h"
 #include "core/Test_Files.h"
