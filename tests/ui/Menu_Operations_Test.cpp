@@ -151,7 +151,7 @@ class Menu_Operations_Test : public QObject {
     QCOMPARE(w.Choose(folder.Path()), QString());
     QCOMPARE(w.Click_Entry("x.mp3"), QString());
     QTest::keyClicks(w.Find<QLineEdit>("txtTitle"), QString(35, 'x'));
-    QTest::keyClicks(w.Find<QLineEdit>("txtArtist"), QString::fromUtf8("Кино"));
+    w.Find<QLineEdit>("txtArtist")->setText(QString::fromUtf8("Кино"));  // QTest types ASCII only
     QCOMPARE(w.Click("UpdateTag"), QString());
     QCOMPARE(w.Messages.Take(),
              QStringList{Information(std::string(Texts::Tag_Updated) +
