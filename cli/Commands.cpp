@@ -1,9 +1,12 @@
 #include "cli/Commands.h"
 
 #include <array>
+#include <memory>
 #include <stop_token>
+#include <string>
 #include <system_error>
 
+#include "cli/Journal.h"
 #include "cli/Json_Output.h"
 #include "cli/Plain_Output.h"
 #include "cli/Reporter.h"
@@ -16,6 +19,8 @@
 namespace Orvane::Cli {
 
 namespace {
+
+Change_Settings Settings;
 
 // One look at each path named on the command line decides between the file and
 // the folder form; the files inside a folder are known from its listing alone.
@@ -161,39 +166,48 @@ int For_Each_Mp3_Path(const Paths& paths, Reporter& reporter, Visit visit) {
                        });
 }
 
+void Use_Settings(const Change_Settings& settings) { Settings = settings; }
+
 int Run_Set(const Paths& paths, const Field_Values& values, bool nul_ends, bool keep_v2) {
-  Reporter reporter(Change::Tag);
+  Reporter reporter(Change::Tag, Settings.Dry_Run);
+  reporter.Set_Strict(Settings.Strict);
   if (nul_ends) reporter.End_Lines_With_Nul();
-  if (keep_v2) {
+  const bool dry_run = Settings.Dry_Run;
+  Change_Recorder* journal = Settings.Journal;
+  // A dry run writes no tag, so there is no ID3v2 tag to keep in step either.
+  if (keep_v2 && !dry_run) {
     std::vector<Id3v2_Field> fields;
     for (std::size_t i = 0; i < values.Texts.size(); ++i) {
       if (values.Texts[i]) fields.push_back(All_Id3v2_Fields[i]);
     }
     if (values.Genre) fields.push_back(Id3v2_Field::Genre);
     return For_Each_Mp3_Path(paths, reporter, [&](const std::filesystem::path& file) {
-      return Keep_Id3v2_In_Step(Set_Fields(file, values), fields);
+      return Keep_Id3v2_In_Step(Set_Fields(file, values, false, journal), fields);
     });
   }
   return For_Each_Path(
-      paths, reporter, [&](const std::filesystem::path& file) { return Set_Fields(file, values); },
+      paths, reporter, [&](const std::filesystem::path& file) { return Set_Fields(file, values, dry_run, journal); },
       [&](const std::filesystem::path& folder, const File_Observer& observer, std::stop_token stop) {
-        return Set_Fields_Folder(folder, values, observer, stop);
+        return Set_Fields_Folder(folder, values, observer, stop, dry_run, journal);
       });
 }
 
 int Run_File_To_Tag(const Paths& paths, bool nul_ends, bool keep_v2) {
-  Reporter reporter(Change::Tag);
+  Reporter reporter(Change::Tag, Settings.Dry_Run);
+  reporter.Set_Strict(Settings.Strict);
   if (nul_ends) reporter.End_Lines_With_Nul();
-  if (keep_v2) {
+  const bool dry_run = Settings.Dry_Run;
+  Change_Recorder* journal = Settings.Journal;
+  if (keep_v2 && !dry_run) {
     constexpr std::array fields = {Id3v2_Field::Title, Id3v2_Field::Artist};
     return For_Each_Mp3_Path(paths, reporter, [&](const std::filesystem::path& file) {
-      return Keep_Id3v2_In_Step(File_To_Tag(file), fields);
+      return Keep_Id3v2_In_Step(File_To_Tag(file, false, journal), fields);
     });
   }
   return For_Each_Path(
-      paths, reporter, [](const std::filesystem::path& file) { return File_To_Tag(file); },
-      [](const std::filesystem::path& folder, const File_Observer& observer, std::stop_token stop) {
-        return File_To_Tag_Folder(folder, observer, stop);
+      paths, reporter, [&](const std::filesystem::path& file) { return File_To_Tag(file, dry_run, journal); },
+      [&](const std::filesystem::path& folder, const File_Observer& observer, std::stop_token stop) {
+        return File_To_Tag_Folder(folder, observer, stop, dry_run, journal);
       });
 }
 
@@ -214,23 +228,53 @@ int Run_To_V2(const Paths& paths, bool dry_run, bool nul_ends) {
 int Run_Tag_To_File(const Paths& paths, bool dry_run, bool nul_ends) {
   Reporter reporter(Change::Rename, dry_run);
   if (nul_ends) reporter.End_Lines_With_Nul();
+  Change_Recorder* journal = Settings.Journal;
   return For_Each_Path(
       paths, reporter,
       // A single file is renamed within its own folder.
-      [&](const std::filesystem::path& file) { return Tag_To_File(file, file.parent_path(), dry_run); },
+      [&](const std::filesystem::path& file) { return Tag_To_File(file, file.parent_path(), dry_run, journal); },
       [&](const std::filesystem::path& folder, const File_Observer& observer, std::stop_token stop) {
-        return Tag_To_File_Folder(folder, dry_run, observer, stop);
+        return Tag_To_File_Folder(folder, dry_run, observer, stop, journal);
       });
 }
 
 int Run_Clean_Names(const Paths& paths, std::string_view pattern, bool dry_run, bool nul_ends) {
   Reporter reporter(Change::Rename, dry_run);
   if (nul_ends) reporter.End_Lines_With_Nul();
+  Change_Recorder* journal = Settings.Journal;
   return For_Each_Path(
-      paths, reporter, [&](const std::filesystem::path& file) { return Clean_Name(file, pattern, dry_run); },
+      paths, reporter, [&](const std::filesystem::path& file) { return Clean_Name(file, pattern, dry_run, journal); },
       [&](const std::filesystem::path& folder, const File_Observer& observer, std::stop_token stop) {
-        return Clean_Names_Folder(folder, pattern, dry_run, observer, stop);
+        return Clean_Names_Folder(folder, pattern, dry_run, observer, stop, journal);
       });
+}
+
+int Run_Undo(const std::filesystem::path& journal_path, bool dry_run) {
+  Reporter reporter(Change::Tag);
+  std::string problem;
+  const Journal journal = Read_Journal(journal_path, problem);
+  if (!problem.empty()) {
+    reporter.Failure(journal_path, problem);
+    return reporter.Exit_Status();
+  }
+  std::unique_ptr<Journal_Writer> writer;
+  if (!dry_run && !(writer = Journal_Writer::Open(journal_path, problem))) {
+    reporter.Failure(journal_path, problem);
+    return reporter.Exit_Status();
+  }
+  // The index of each change, found from the change itself as the undo goes.
+  std::size_t at = journal.Changes.size();
+  Undo_Changes(journal.Changes, dry_run, [&](const File_Change& change, Undo_Outcome outcome, std::string_view reason) {
+    --at;
+    if (outcome == Undo_Outcome::Refused) return reporter.Failure(change.Path, "not restored: " + std::string(reason));
+    if (writer) (void)writer->Undone(journal.Index[at]);
+    if (outcome == Undo_Outcome::Unchanged) return;
+    std::string line = dry_run ? "would restore: " : "restored: ";
+    line += Platform::Path_Bytes(change.What == File_Change::Kind::Rename ? change.Former_Path : change.Path);
+    line += '\n';
+    reporter.Out(line);
+  });
+  return reporter.Exit_Status();
 }
 
 int Run_Genres() {

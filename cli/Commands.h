@@ -16,6 +16,22 @@ namespace Orvane::Cli {
 
 using Paths = std::vector<std::filesystem::path>;
 
+// What every changing command takes besides its paths, set once before it runs:
+// a dry run ("would tag: PATH: title "Old" -> "New"", "would rename: ...",
+// nothing written), --strict (text lost makes the exit status 1) and the journal
+// each change is written to first (none when null).
+struct Change_Settings {
+  bool Dry_Run = false;
+  bool Strict = false;
+  Change_Recorder* Journal = nullptr;
+};
+void Use_Settings(const Change_Settings& settings);
+
+// `undo JOURNAL`: takes back the changes the journal holds, the last first, each
+// file "restored: PATH" (or "would restore: PATH" with `dry_run`); a file changed
+// since is left alone and named on standard error.
+int Run_Undo(const std::filesystem::path& journal, bool dry_run);
+
 // The MP3 files the window lists for `folder`, one full path a line, in its order.
 int Run_List(const std::filesystem::path& folder, bool nul_ends = false);
 // The tag of each file (each MP3 file of a folder): plain blocks, or one JSON array.

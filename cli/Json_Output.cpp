@@ -32,8 +32,8 @@ std::string Lower_Hex(const Tag_Bytes& bytes) {
   return hex;
 }
 
-// The field as the editor keeps it for writing back: NULs stay, trailing spaces go.
-std::string Json_Text(std::span<const char> field) { return std::string(Trim_Right(Field_Text(field))); }
+// The field as the window shows it: up to its first NUL, trailing spaces removed.
+std::string Json_Text(std::span<const char> field) { return std::string(Trim_Right(Until_Nul(Field_Text(field)))); }
 
 }  // namespace
 
@@ -75,12 +75,17 @@ nlohmann::ordered_json V1_Object(const std::filesystem::path& path, const Tag_Re
     object["genre_code"] = code;
     const auto name = Genre_Name(code);
     object["genre"] = name ? nlohmann::ordered_json(std::string(*name)) : nullptr;
+    // ID3v1.1: a zero byte before the comment's last byte makes that byte a track number.
+    const bool has_track = tag.Comment[28] == '\0' && tag.Comment[29] != '\0';
+    object["track"] = has_track ? nlohmann::ordered_json(static_cast<unsigned char>(tag.Comment[29])) : nullptr;
     object["raw"] = Lower_Hex(Render(tag));
   } else {
     object["genre_code"] = nullptr;
     object["genre"] = nullptr;
+    object["track"] = nullptr;
     object["raw"] = nullptr;
   }
+  object["code_page"] = Ansi_Code_Page().Name();
   return object;
 }
 

@@ -16,10 +16,11 @@ namespace Orvane::Cli {
 std::string Json_Path(std::string_view native);
 
 // The object of one file, on one line: path, has_tag, title, artist, album, year,
-// comment, genre_code, genre and raw, in that order. Texts are the field's
-// characters in UTF-8 with trailing spaces removed and NULs kept (\u0000); the
-// genre is its name or null; raw is the 128 tag bytes in lower-case hex. A file
-// without a tag has null for all of them but path and has_tag.
+// comment, genre_code, genre, track, raw and code_page, in that order. Texts are
+// as the window shows them (UTF-8, up to the first NUL, trailing spaces removed);
+// the genre is its name or null; track is the ID3v1.1 track number or null; raw
+// is the 128 tag bytes in lower-case hex; code_page names Ansi_Code_Page(). A
+// file without a tag has null for all of them but path, has_tag and code_page.
 std::string Json_Object(const std::filesystem::path& path, const Tag_Read& read);
 
 // The same object with one more member, id3v2: null for a file without an ID3v2

@@ -2,10 +2,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <string>
 #include <system_error>
+#include <tuple>
 
 #include "cli/Stop_Signals.h"
 #include "cli/Terminal_Text.h"
@@ -50,8 +53,42 @@ void Reporter::Report(const File_Result& result) {
                                               : "renamed: ";
   line += Out_Path(result.Path);
   if (Change_ == Change::Rename) line += " -> " + Out_Path(result.New_Path);
+  if (Change_ == Change::Tag && result.Planned) line += ": " + Planned_Changes(*result.Planned);
   line += Line_End_;
   Out(line);
+  for (const Field_Loss& lost : result.Lost) {
+    ++Warnings;
+    std::fflush(stdout);
+    Put("orvane-cli: " + Err_Path(result.Path) + ": warning: " + Describe_Loss(lost.Field, lost.Loss) + "\n", stderr);
+  }
+}
+
+std::string Reporter::Planned_Changes(const Tag_Write& plan) const {
+  const TagInfo before = plan.Had_Tag ? Parse(plan.Former) : TagInfo{};
+  const TagInfo after = Parse(plan.Written);
+  const auto shown = [&](std::span<const char> field) {
+    const std::string text(Trim_Right(Until_Nul(Field_Text(field))));
+    return "\"" + (Stdout_Is_Terminal ? Escape_Controls(text) : text) + "\"";
+  };
+  const std::array<std::tuple<const char*, std::span<const char>, std::span<const char>>, 5> fields = {{
+      {"title", before.Title, after.Title},
+      {"artist", before.Artist, after.Artist},
+      {"album", before.Album, after.Album},
+      {"year", before.Year, after.Year},
+      {"comment", before.Comment, after.Comment},
+  }};
+  std::string changes;
+  const auto add = [&](std::string change) { changes += (changes.empty() ? "" : ", ") + change; };
+  if (!plan.Had_Tag) add("new tag");
+  for (const auto& [name, old_field, new_field] : fields) {
+    if (!std::equal(old_field.begin(), old_field.end(), new_field.begin())) {
+      add(std::string(name) + " " + shown(old_field) + " -> " + shown(new_field));
+    }
+  }
+  if (Genre_Code(before) != Genre_Code(after)) {
+    add("genre " + std::to_string(Genre_Code(before)) + " -> " + std::to_string(Genre_Code(after)));
+  }
+  return changes.empty() ? "no change" : changes;
 }
 
 void Reporter::Failure(const std::filesystem::path& path, std::string_view reason) {
@@ -108,7 +145,7 @@ int Reporter::Exit_Status() {
     Put(line, stderr);
     return 128 + signal;
   }
-  return Failures > 0 ? 1 : 0;
+  return Failures > 0 || (Strict && Warnings > 0) ? 1 : 0;
 }
 
 }  // namespace Orvane::Cli

@@ -56,7 +56,15 @@ class Reporter {
   // got and gives 128 + the signal's number. Output is flushed in every case.
   int Exit_Status();
 
+  // With `strict`, a file written with text lost makes the exit status 1.
+  void Set_Strict(bool strict) { Strict = strict; }
+
  private:
+  // "would tag: PATH: title "Old" -> "New", ..." for a planned tag write.
+  std::string Planned_Changes(const Tag_Write& plan) const;
+
+  bool Strict = false;
+  std::size_t Warnings = 0;
   Change Change_;
   bool Dry_Run;
   bool Stdout_Is_Terminal;

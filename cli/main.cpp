@@ -1,17 +1,21 @@
 // orvane-cli: the command line parsed, the command run, its exit status returned.
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "cli/Commands.h"
+#include "cli/Journal.h"
 #include "cli/Stop_Signals.h"
+#include "tag/Code_Page.h"
 #include "tag/Genres.h"
 
 namespace {
@@ -57,11 +61,13 @@ constexpr const char* Tag_Footer = R"~(Each file written prints "tagged: PATH"; 
 when every file went through, 1 when any failed, 2 for a usage error.)~";
 
 constexpr const char* Json_Help = R"~(Write one JSON array of objects with path, has_tag, title, artist, album, year,
-comment, genre_code, genre (the name, or null), raw (the 128 tag bytes in
-lower-case hex) and id3v2: null, or for a file with an ID3v2 tag an object with
-version ("2.3"), title, artist, album, year, comment, genre and track, each a
-text or null. Texts are UTF-8 with trailing spaces removed; NUL bytes stay, as
-\u0000. Without a tag, all but path and has_tag are null. In path, each byte that
+comment, genre_code, genre (the name, or null), track (the ID3v1.1 track number,
+or null), raw (the 128 tag bytes in lower-case hex, exactly as in the file),
+code_page (the code page the texts were read in, "Windows-1252") and id3v2:
+null, or for a file with an ID3v2 tag an object with version ("2.3"), title,
+artist, album, year, comment, genre and track, each a text or null. Texts are
+as the window shows them: UTF-8, up to the first NUL, trailing spaces removed.
+Without a tag, all but path, has_tag, code_page and id3v2 are null. In path, each byte that
 is not valid UTF-8, and each backslash, is written as \xHH (upper-case hex digits;
 in the JSON text "\\xHH"), so a script can restore the exact bytes.)~";
 
@@ -104,6 +110,38 @@ void Add_Dry_Run(CLI::App& command, bool& dry_run) {
 
 Cli::Paths To_Paths(const std::vector<std::string>& arguments) { return {arguments.begin(), arguments.end()}; }
 
+// The options of every command that reads or writes tag texts, and those of every
+// command that changes files.
+struct Common_Options {
+  std::optional<std::string> Encoding;
+  std::optional<std::string> Journal;
+  bool Strict = false;
+  bool Dry_Run = false;
+};
+
+void Add_Encoding(CLI::App& command, Common_Options& options) {
+  command
+      .add_option("--encoding", options.Encoding,
+                  "The code page of the tag's text (1252, cp1251, windows-932, ...); by default the one Windows uses "
+                  "for the language of the locale (LC_ALL, LC_CTYPE, LANG)")
+      ->type_name("NAME");
+}
+
+void Add_Change_Options(CLI::App& command, Common_Options& options, bool tag_writes) {
+  Add_Encoding(command, options);
+  command
+      .add_option("--journal", options.Journal,
+                  "Write what is needed to undo each change to FILE (appended, on the disk before the change); "
+                  "`orvane-cli undo FILE` takes the changes back")
+      ->type_name("FILE");
+  if (tag_writes) {
+    command.add_flag("--strict", options.Strict, "Exit with status 1 when a text did not fit its field whole");
+    command.add_flag("--dry-run", options.Dry_Run,
+                     "Print what would change, field by field (\"would tag: PATH: title \"Old\" -> \"New\"\"); "
+                     "change nothing");
+  }
+}
+
 int Run(int argc, char** argv) {
   CLI::App app{"Reads and writes the ID3v1 tag of MP3 files and keeps file names and tags in step.", "orvane-cli"};
   app.set_version_flag("--version", "orvane-cli " ORVANE_VERSION, "Print the version and exit");
@@ -116,6 +154,8 @@ int Run(int argc, char** argv) {
   bool nul_ends = false;
   std::array<std::optional<std::string>, 5> texts;
   std::optional<std::string> genre;
+  Common_Options common;
+  std::string journal_file;
 
   CLI::App* list = app.add_subcommand("list", "The MP3 files the window lists for DIR, one full path a line");
   list->add_option("DIR", folder, "The folder")->required()->type_name("");
@@ -126,6 +166,7 @@ NUL instead (as find -print0 does). Exit status 1 when DIR cannot be listed.)~")
 
   CLI::App* show = app.add_subcommand("show", "Each file's tag (of a folder: of each MP3 file)");
   show->add_flag("--json", json, Json_Help);
+  Add_Encoding(*show, common);
   Add_Paths(*show, paths);
   show->footer(R"~(Plain: one block a file, the path, then the fields as the window shows them (up
 to the first NUL, trailing spaces removed) and "Genre: CODE (NAME)", or "Genre:
@@ -145,16 +186,19 @@ tag that cannot be read is reported on standard error.)~");
   set->add_option("--genre", genre, "A genre name of `orvane-cli genres` (any case) or a code 0 to 255")
       ->type_name("GENRE");
   Add_Null(*set, nul_ends);
+  Add_Change_Options(*set, common, true);
   Add_Paths(*set, paths);
   set->footer(std::string(R"~(The given fields are set, every other field and the genre kept; a file without
 a tag gets one. A text longer than its field is cut, a shorter one is filled out
-with spaces. With no field given, every tag is written back as it is ("Update
-All Tags" with no box checked).
+with spaces; a text cut, or a character the code page cannot hold (written as
+"?"), is told on standard error: "orvane-cli: PATH: warning: title cut to 30
+characters". At least one field must be given.
 
 )~") + Tag_Footer);
 
   CLI::App* file_to_tag = app.add_subcommand("file-to-tag", "File to Tag: artist and title from each file's name");
   Add_Null(*file_to_tag, nul_ends);
+  Add_Change_Options(*file_to_tag, common, true);
   Add_Paths(*file_to_tag, paths);
   file_to_tag->footer(std::string(R"~(A name "Artist - Title.mp3" is split at its first "-"; the title is what lies
 between the dash and the last four characters, both trimmed of spaces. They are
@@ -166,6 +210,7 @@ comment and genre stay. A folder PATH: each of its MP3 files.
   CLI::App* tag_to_file = app.add_subcommand("tag-to-file", "Tag to File: rename each file after its tag");
   Add_Dry_Run(*tag_to_file, dry_run);
   Add_Null(*tag_to_file, nul_ends);
+  Add_Change_Options(*tag_to_file, common, false);
   Add_Paths(*tag_to_file, paths);
   tag_to_file->footer(std::string(R"~(Each file is renamed "Artist - Title.mp3" after its tag. A file without a tag,
 or with an empty artist or title, or a "/" or "\" in either, is left alone; a
@@ -177,6 +222,7 @@ every file of it, whatever its name.
   CLI::App* remove_20 = app.add_subcommand("remove-20", "Remove %20: each \"%20\" in file names becomes a space");
   Add_Dry_Run(*remove_20, dry_run);
   Add_Null(*remove_20, nul_ends);
+  Add_Change_Options(*remove_20, common, false);
   Add_Paths(*remove_20, paths);
   remove_20->footer(std::string(R"~(Only the file's name changes, never its folder. A folder PATH: every file of it.
 
@@ -186,6 +232,7 @@ every file of it, whatever its name.
       app.add_subcommand("remove-underscores", "Remove Underscore(s): each \"_\" in file names becomes a space");
   Add_Dry_Run(*remove_underscores, dry_run);
   Add_Null(*remove_underscores, nul_ends);
+  Add_Change_Options(*remove_underscores, common, false);
   Add_Paths(*remove_underscores, paths);
   remove_underscores->footer(
       std::string(R"~(Only the file's name changes, never its folder. A folder PATH: every file of it.
@@ -230,8 +277,22 @@ its MP3 files.
 
   CLI::App* genres = app.add_subcommand("genres", "The genre table, CODE<TAB>NAME a line, codes 0 to 147");
 
+  CLI::App* undo = app.add_subcommand("undo", "Take back the changes a --journal FILE holds, the last first");
+  undo->add_option("FILE", journal_file, "The journal")->required()->type_name("");
+  undo->add_flag("--dry-run", dry_run, "Print what would be restored (\"would restore: PATH\"); change nothing");
+  undo->footer(R"~(Each file put back prints "restored: PATH" (its former name, for a rename). A
+file that was changed since (its size, time or tag bytes differ from what the
+journal says orvane-cli left) is not touched: "orvane-cli: PATH: not restored:
+changed since" on standard error. The journal then marks what was taken back,
+so a second undo does not repeat it. Exit status 0 when every change was taken
+back, 1 when any was left alone.)~");
+
   // Set last, so that the commands do not inherit it.
-  app.footer(Footer);
+  const Code_Page* locale_page = Find_Code_Page(Code_Page_For_Locale(Locale_From_Environment()));
+  app.footer(std::string(Footer) + "\n\nTag texts are in the code page " +
+             (locale_page != nullptr ? locale_page->Name() : std::string("Windows-1252")) +
+             ", the one Windows uses for the language of the locale (LC_ALL, LC_CTYPE, LANG);\n--encoding NAME "
+             "chooses another: 874, 932, 936, 949, 950, 1250 to 1258.");
 
   try {
     app.parse(argc, argv);
@@ -244,6 +305,29 @@ its MP3 files.
     const std::string first = argv[1];
     return Usage(first.starts_with("-") ? "unknown option \"" + first + "\"" : "unknown command \"" + first + "\"");
   }
+
+  const Code_Page* page = common.Encoding ? Code_Page_Named(*common.Encoding)
+                                          : Find_Code_Page(Code_Page_For_Locale(Locale_From_Environment()));
+  if (page == nullptr && common.Encoding) {
+    return Usage("--encoding: \"" + *common.Encoding +
+                 "\" is not a code page this program knows (874, 932, 936, 949, 950, 1250 to 1258)");
+  }
+  Use_Code_Page(page != nullptr ? *page : *Find_Code_Page(1252));
+
+  if (*set && !genre && std::none_of(texts.begin(), texts.end(), [](const auto& text) { return text.has_value(); })) {
+    return Usage("set: no field given (--title, --artist, --album, --year, --comment or --genre)");
+  }
+  Cli::Change_Settings settings;
+  settings.Dry_Run = common.Dry_Run;
+  settings.Strict = common.Strict;
+  std::unique_ptr<Cli::Journal_Writer> journal;
+  if (common.Journal && !common.Dry_Run && !dry_run) {
+    std::string problem;
+    journal = Cli::Journal_Writer::Open(*common.Journal, problem);
+    if (!journal) return Usage("--journal: \"" + *common.Journal + "\" " + problem);
+    settings.Journal = journal.get();
+  }
+  Cli::Use_Settings(settings);
 
   Cli::Catch_Stop_Signals();
   if (*list) return Cli::Run_List(folder, nul_ends);
@@ -264,6 +348,7 @@ its MP3 files.
   if (*remove_20) return Cli::Run_Clean_Names(To_Paths(paths), Percent_20, dry_run, nul_ends);
   if (*remove_underscores) return Cli::Run_Clean_Names(To_Paths(paths), Underscore, dry_run, nul_ends);
   if (*genres) return Cli::Run_Genres();
+  if (*undo) return Cli::Run_Undo(journal_file, dry_run);
   return Usage("a command is required");
 }
 

@@ -34,11 +34,17 @@ Folder_Summary For_Each_File(const std::filesystem::path& folder, Wanted wanted,
     File_Result result = visit(Platform::Join(folder, names[i]));
     ++summary.Visited;
     if (result.Result == Outcome::Changed) ++summary.Changed;
+    if (!result.Lost.empty() && result.Result == Outcome::Changed) {
+      ++summary.Lossy;
+      if (summary.Lossy_Files.size() < Folder_Summary::Most_Lossy_Kept) summary.Lossy_Files.push_back(result);
+    }
     if (observer) observer(result, summary.Visited, names.size());
     if (result.Result == Outcome::Failed) summary.Failures.push_back(std::move(result));
   }
   return summary;
 }
+
+constexpr std::array<std::string_view, 5> Field_Names = {"title", "artist", "album", "year", "comment"};
 
 bool Any_Name(std::string_view) { return true; }
 bool Mp3_Name(std::string_view name) { return Is_Mp3_Name(name); }
@@ -83,7 +89,8 @@ Rename_Evidence Gather_Evidence(const std::filesystem::path& file, const std::fi
 
 // Renames within the folder, never over another file. A file that already has
 // the name is left as it is, and that is no failure.
-File_Result Rename_To(const std::filesystem::path& file, std::filesystem::path target, bool dry_run) {
+File_Result Rename_To(const std::filesystem::path& file, std::filesystem::path target, bool dry_run,
+                      Change_Recorder* recorder) {
   File_Result result{file, std::move(target), Outcome::Changed, {}, false};
   std::error_code error;
   if (result.New_Path == file) {
@@ -96,7 +103,7 @@ File_Result Rename_To(const std::filesystem::path& file, std::filesystem::path t
       error = std::make_error_code(std::errc::file_exists);
     }
   } else {
-    error = Platform::Rename_No_Replace(file, result.New_Path);
+    error = Rename_Recorded(file, result.New_Path, recorder);
   }
   if (error) {
     result.Error = Judge_Rename_Failure(error, Platform::Name_Of(file), Platform::Name_Of(result.New_Path),
@@ -108,6 +115,28 @@ File_Result Rename_To(const std::filesystem::path& file, std::filesystem::path t
 
 // A tag field as a name part: up to its first NUL, spaces trimmed from both ends.
 std::string Name_Part(std::span<const char> field) { return std::string(Trim(Until_Nul(Field_Text(field)))); }
+
+// Writes a field by the field rule and keeps what it lost.
+void Assign_Noting(File_Result& result, std::string_view name, std::span<char> field, std::string_view text) {
+  const Text_Loss loss = Assign(field, text);
+  if (loss.Any()) result.Lost.push_back({name, loss});
+}
+
+// A tag change as the operations make it: planned only in a dry run, else
+// written and told to the recorder.
+void Change_Tag(File_Result& result, const Tag_Change& change, bool dry_run, Change_Recorder* recorder) {
+  if (dry_run) {
+    Tag_Write plan;
+    result.Error = Plan_Tag_Update(result.Path, change, plan);
+    if (!result.Error) result.Planned = plan;
+  } else {
+    result.Error = Update_Tag_Recorded(result.Path, change, recorder);
+  }
+  if (result.Error) {
+    result.Result = Outcome::Failed;
+    result.Lost.clear();
+  }
+}
 
 std::string Replace_All(std::string_view text, std::string_view pattern, std::string_view replacement) {
   std::string out;
@@ -155,25 +184,29 @@ Name_Parts Read_Name(std::string_view name) {
   return parts;
 }
 
-File_Result File_To_Tag(const std::filesystem::path& file) {
+File_Result File_To_Tag(const std::filesystem::path& file, bool dry_run, Change_Recorder* recorder) {
   const Name_Parts parts = Read_Name(Display_Name(Platform::Name_Of(file)));
   File_Result result{file, {}, Outcome::Changed, {}, false};
-  result.Error = Update_Tag_In_File(file, [&](TagInfo& tag, bool had_tag) {
-    result.Had_Tag = had_tag;
-    Assign(tag.Header, "TAG");
-    Assign(tag.Title, parts.Title);
-    Assign(tag.Artist, parts.Artist);
-  });
-  if (result.Error) result.Result = Outcome::Failed;
+  Change_Tag(
+      result,
+      [&](TagInfo& tag, bool had_tag) {
+        result.Had_Tag = had_tag;
+        Assign(tag.Header, "TAG");
+        Assign_Noting(result, "title", tag.Title, parts.Title);
+        Assign_Noting(result, "artist", tag.Artist, parts.Artist);
+      },
+      dry_run, recorder);
   return result;
 }
 
 Folder_Summary File_To_Tag_Folder(const std::filesystem::path& folder, const File_Observer& observer,
-                                  std::stop_token stop) {
-  return For_Each_File(folder, Mp3_Name, observer, stop, File_To_Tag);
+                                  std::stop_token stop, bool dry_run, Change_Recorder* recorder) {
+  return For_Each_File(folder, Mp3_Name, observer, stop,
+                       [&](const std::filesystem::path& file) { return File_To_Tag(file, dry_run, recorder); });
 }
 
-File_Result Tag_To_File(const std::filesystem::path& file, const std::filesystem::path& folder, bool dry_run) {
+File_Result Tag_To_File(const std::filesystem::path& file, const std::filesystem::path& folder, bool dry_run,
+                        Change_Recorder* recorder) {
   const Tag_Read read = Read_Tag_From(file);
   // A file that cannot be read has no tag to go by; unlike a file without one,
   // the user should learn why it kept its name.
@@ -192,54 +225,60 @@ File_Result Tag_To_File(const std::filesystem::path& file, const std::filesystem
   if (Has_Control_Character(artist) || Has_Control_Character(title)) {
     return {file, {}, Outcome::Failed, Make_Error(Name_Error::Control_Character), true};
   }
-  File_Result result = Rename_To(file, Platform::Join(folder, artist + " - " + title + ".mp3"), dry_run);
+  File_Result result = Rename_To(file, Platform::Join(folder, artist + " - " + title + ".mp3"), dry_run, recorder);
   result.Had_Tag = true;
   return result;
 }
 
 Folder_Summary Tag_To_File_Folder(const std::filesystem::path& folder, bool dry_run, const File_Observer& observer,
-                                  std::stop_token stop) {
+                                  std::stop_token stop, Change_Recorder* recorder) {
   return For_Each_File(folder, Any_Name, observer, stop,
-                       [&](const std::filesystem::path& file) { return Tag_To_File(file, folder, dry_run); });
+                       [&](const std::filesystem::path& file) { return Tag_To_File(file, folder, dry_run, recorder); });
 }
 
-File_Result Clean_Name(const std::filesystem::path& file, std::string_view pattern, bool dry_run) {
+File_Result Clean_Name(const std::filesystem::path& file, std::string_view pattern, bool dry_run,
+                       Change_Recorder* recorder) {
   const std::string name = Platform::Name_Of(file);
   if (name.find(pattern) == std::string::npos) return {file, {}, Outcome::Skipped, {}, false};
-  return Rename_To(file, Platform::Join(file.parent_path(), Replace_All(name, pattern, " ")), dry_run);
+  return Rename_To(file, Platform::Join(file.parent_path(), Replace_All(name, pattern, " ")), dry_run, recorder);
 }
 
 Folder_Summary Clean_Names_Folder(const std::filesystem::path& folder, std::string_view pattern, bool dry_run,
-                                  const File_Observer& observer, std::stop_token stop) {
+                                  const File_Observer& observer, std::stop_token stop, Change_Recorder* recorder) {
   // A clean-up reads no file: ahead of it, only the inodes of the files it renames.
   Platform::Read_Ahead_Settings ahead = Platform::Read_Ahead_Defaults();
   ahead.Head_Bytes = 0;
   ahead.Tail_Bytes = 0;
   return For_Each_File(
       folder, Any_Name, observer, stop,
-      [&](const std::filesystem::path& file) { return Clean_Name(file, pattern, dry_run); }, ahead,
+      [&](const std::filesystem::path& file) { return Clean_Name(file, pattern, dry_run, recorder); }, ahead,
       [pattern](std::string_view name) { return name.find(pattern) != std::string_view::npos; });
 }
 
-File_Result Set_Fields(const std::filesystem::path& file, const Field_Values& values) {
+File_Result Set_Fields(const std::filesystem::path& file, const Field_Values& values, bool dry_run,
+                       Change_Recorder* recorder) {
   File_Result result{file, {}, Outcome::Changed, {}, false};
-  result.Error = Update_Tag_In_File(file, [&](TagInfo& tag, bool had_tag) {
-    result.Had_Tag = had_tag;
-    const std::array<std::span<char>, 5> fields = {tag.Title, tag.Artist, tag.Album, tag.Year, tag.Comment};
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-      if (values.Texts[i]) Assign(fields[i], *values.Texts[i]);
-    }
-    if (values.Genre) Set_Genre_Code(tag, *values.Genre);
-    Assign(tag.Header, "TAG");
-  });
-  if (result.Error) result.Result = Outcome::Failed;
+  Change_Tag(
+      result,
+      [&](TagInfo& tag, bool had_tag) {
+        result.Had_Tag = had_tag;
+        const std::array<std::span<char>, 5> fields = {tag.Title, tag.Artist, tag.Album, tag.Year, tag.Comment};
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+          if (values.Texts[i]) Assign_Noting(result, Field_Names[i], fields[i], *values.Texts[i]);
+        }
+        if (values.Genre) Set_Genre_Code(tag, *values.Genre);
+        Assign(tag.Header, "TAG");
+      },
+      dry_run, recorder);
   return result;
 }
 
 Folder_Summary Set_Fields_Folder(const std::filesystem::path& folder, const Field_Values& values,
-                                 const File_Observer& observer, std::stop_token stop) {
-  return For_Each_File(folder, Mp3_Name, observer, stop,
-                       [&](const std::filesystem::path& file) { return Set_Fields(file, values); });
+                                 const File_Observer& observer, std::stop_token stop, bool dry_run,
+                                 Change_Recorder* recorder) {
+  return For_Each_File(folder, Mp3_Name, observer, stop, [&](const std::filesystem::path& file) {
+    return Set_Fields(file, values, dry_run, recorder);
+  });
 }
 
 std::string Failure_Lines(const Folder_Summary& summary, std::size_t most) {
@@ -260,6 +299,27 @@ std::string Failure_Lines(const Folder_Summary& summary, std::size_t most) {
     lines += "\n" + Display_Name(Platform::Name_Of(failure.Path)) + ": " + Reason(failure.Error);
   }
   if (count > most) lines += "\n... and " + std::to_string(count - most) + " more.";
+  return lines;
+}
+
+std::string Loss_Text(const std::vector<Field_Loss>& lost) {
+  std::string text;
+  for (const Field_Loss& field : lost) {
+    if (!text.empty()) text += "; ";
+    text += Describe_Loss(field.Field, field.Loss);
+  }
+  return text;
+}
+
+std::string Loss_Lines(const Folder_Summary& summary) {
+  if (summary.Lossy == 0) return {};
+  std::string lines = std::to_string(summary.Lossy) + (summary.Lossy == 1 ? " file" : " files") + " lost text:";
+  for (const File_Result& result : summary.Lossy_Files) {
+    lines += "\n" + Display_Name(Platform::Name_Of(result.Path)) + ": " + Loss_Text(result.Lost);
+  }
+  if (summary.Lossy > summary.Lossy_Files.size()) {
+    lines += "\n... and " + std::to_string(summary.Lossy - summary.Lossy_Files.size()) + " more.";
+  }
   return lines;
 }
 

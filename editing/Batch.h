@@ -13,8 +13,10 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
+#include "editing/Undo.h"
 #include "tag/TagInfo.h"
 
 namespace Orvane {
@@ -25,12 +27,28 @@ enum class Outcome {
   Failed,   // the step was tried and the file system refused it; Error says why
 };
 
+// A field the field rule could not write whole: its name ("title", "artist",
+// "album", "year" or "comment") and what it lost.
+struct Field_Loss {
+  std::string_view Field;
+  Text_Loss Loss;
+
+  bool operator==(const Field_Loss&) const = default;
+};
+
 struct File_Result {
+  File_Result() = default;
+  File_Result(std::filesystem::path path, std::filesystem::path new_path, Outcome result, std::error_code error = {},
+              bool had_tag = false)
+      : Path(std::move(path)), New_Path(std::move(new_path)), Result(result), Error(error), Had_Tag(had_tag) {}
+
   std::filesystem::path Path;      // the file as it was found
   std::filesystem::path New_Path;  // renames: the name it got, or was to get
   Outcome Result = Outcome::Skipped;
   std::error_code Error;
   bool Had_Tag = false;            // whether the file had a tag when it was read
+  std::vector<Field_Loss> Lost;    // tag writes: the fields that lost text, in tag order
+  std::optional<Tag_Write> Planned;  // a dry run of a tag write: what would be written
 };
 
 // What a folder operation did, in sum. Failures are kept in folder order.
@@ -41,6 +59,9 @@ struct Folder_Summary {
   std::error_code Folder_Error;  // the folder could not be listed; nothing was visited
   std::size_t Total = 0;         // the files the operation was to visit
   bool Stopped = false;          // stopped on request: the files after the first Visited were not touched
+  std::size_t Lossy = 0;                 // files written with text lost
+  std::vector<File_Result> Lossy_Files;  // the first Most_Lossy_Kept of them, in folder order
+  static constexpr std::size_t Most_Lossy_Kept = 20;
 };
 
 // Called after each visited file with how many of `total` are done.
@@ -58,12 +79,17 @@ struct Name_Parts {
 };
 Name_Parts Read_Name(std::string_view name);
 
+// The tag writes take `dry_run` (read the file, say what would be written in
+// File_Result::Planned and what would be lost, write nothing) and a `recorder`
+// told of each write (none when null); so do the renames.
+
 // "File to Tag": writes the artist and title read from the file's name into its
 // tag (appending one when it has none), keeping album, year, comment and genre.
-File_Result File_To_Tag(const std::filesystem::path& file);
+File_Result File_To_Tag(const std::filesystem::path& file, bool dry_run = false, Change_Recorder* recorder = nullptr);
 // Each file of the folder whose name passes the MP3 test.
 Folder_Summary File_To_Tag_Folder(const std::filesystem::path& folder, const File_Observer& observer = {},
-                                  std::stop_token stop = {});
+                                  std::stop_token stop = {}, bool dry_run = false,
+                                  Change_Recorder* recorder = nullptr);
 
 // "Tag to File": renames the file to "Artist - Title.mp3" in `folder` after its
 // tag (each field up to its first NUL, trimmed of spaces). No tag, an empty artist
@@ -71,19 +97,23 @@ Folder_Summary File_To_Tag_Folder(const std::filesystem::path& folder, const Fil
 // 0x7F) in either: Failed with Name_Error::Control_Character and no New_Path. A
 // file that cannot be read, or the new name taken: Failed, unless the file already
 // has the name (Skipped). A dry run renames nothing.
-File_Result Tag_To_File(const std::filesystem::path& file, const std::filesystem::path& folder, bool dry_run = false);
+File_Result Tag_To_File(const std::filesystem::path& file, const std::filesystem::path& folder, bool dry_run = false,
+                        Change_Recorder* recorder = nullptr);
 // Every file of the folder, whatever its name.
 Folder_Summary Tag_To_File_Folder(const std::filesystem::path& folder, bool dry_run = false,
-                                  const File_Observer& observer = {}, std::stop_token stop = {});
+                                  const File_Observer& observer = {}, std::stop_token stop = {},
+                                  Change_Recorder* recorder = nullptr);
 
 // The clean-ups: every `pattern` ("%20" or "_") in the file's name becomes one
 // space. Only the name changes, never the folder part. No pattern: Skipped.
 inline constexpr std::string_view Percent_20 = "%20";
 inline constexpr std::string_view Underscore = "_";
-File_Result Clean_Name(const std::filesystem::path& file, std::string_view pattern, bool dry_run = false);
+File_Result Clean_Name(const std::filesystem::path& file, std::string_view pattern, bool dry_run = false,
+                       Change_Recorder* recorder = nullptr);
 // Every file of the folder, whatever its name.
 Folder_Summary Clean_Names_Folder(const std::filesystem::path& folder, std::string_view pattern, bool dry_run = false,
-                                  const File_Observer& observer = {}, std::stop_token stop = {});
+                                  const File_Observer& observer = {}, std::stop_token stop = {},
+                                  Change_Recorder* recorder = nullptr);
 
 // What the file system showed after a rename from `old_name` to `new_name` (in
 // one folder) failed, gathered only as far as the error calls for.
@@ -112,10 +142,12 @@ struct Field_Values {
 };
 // Writes the values into the file's tag by the field rule; a file without a tag
 // gets one (blank but for the values). Every file is written, also with no value.
-File_Result Set_Fields(const std::filesystem::path& file, const Field_Values& values);
+File_Result Set_Fields(const std::filesystem::path& file, const Field_Values& values, bool dry_run = false,
+                       Change_Recorder* recorder = nullptr);
 // Each file of the folder whose name passes the MP3 test.
 Folder_Summary Set_Fields_Folder(const std::filesystem::path& folder, const Field_Values& values,
-                                 const File_Observer& observer = {}, std::stop_token stop = {});
+                                 const File_Observer& observer = {}, std::stop_token stop = {}, bool dry_run = false,
+                                 Change_Recorder* recorder = nullptr);
 
 // The message lines that name the files a folder operation could not change,
 // each with its reason; empty when there were none. They begin "No file was
@@ -123,5 +155,13 @@ Folder_Summary Set_Fields_Folder(const std::filesystem::path& folder, const Fiel
 // else "N of M files were not changed:", M counting the changed files and the
 // failed ones. At most `most` files are named, the rest counted.
 std::string Failure_Lines(const Folder_Summary& summary, std::size_t most = 20);
+
+// What a file lost, field by field: "title cut to 30 characters; artist: 2
+// characters not held by the code page". Empty when nothing was lost.
+std::string Loss_Text(const std::vector<Field_Loss>& lost);
+// The message lines that name the files a folder operation wrote with text lost:
+// "3 files lost text:", then each file's name and Loss_Text, at most
+// Folder_Summary::Most_Lossy_Kept named. Empty when none lost text.
+std::string Loss_Lines(const Folder_Summary& summary);
 
 }  // namespace Orvane

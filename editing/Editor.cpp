@@ -12,6 +12,7 @@ namespace {
 
 constexpr std::array<Edit_Field, 5> Text_Fields = {Edit_Field::Title, Edit_Field::Artist, Edit_Field::Album,
                                                    Edit_Field::Year, Edit_Field::Comment};
+constexpr std::array<std::string_view, 5> Field_Names = {"title", "artist", "album", "year", "comment"};
 
 std::span<char> Field_Of(TagInfo& tag, Edit_Field field) {
   switch (field) {
@@ -125,16 +126,24 @@ std::string Editor::Field_Value(Edit_Field field) const {
 void Editor::Update_Tag(const std::filesystem::path& path) {
   TagInfo tag;
   Assign(tag.Header, "TAG");
-  for (const Edit_Field field : Text_Fields) Assign(Field_Of(tag, field), Field_Value(field));
+  std::vector<Field_Loss> lost;
+  for (std::size_t i = 0; i < Text_Fields.size(); ++i) {
+    const Text_Loss loss = Assign(Field_Of(tag, Text_Fields[i]), Field_Value(Text_Fields[i]));
+    if (loss.Any()) lost.push_back({Field_Names[i], loss});
+  }
   const std::optional<std::uint8_t> code = Genre_Code_Text(Ports.fields.Text(Edit_Field::Genre_Code));
 
-  const std::error_code error = Update_Tag_In_File(path, [&](TagInfo& present, bool had_tag) {
-    // No genre picked since the fields were cleared: keep the file's own genre,
-    // or mark a new tag as having none.
-    const std::uint8_t genre = code ? *code : had_tag ? Genre_Code(present) : std::uint8_t{255};
-    present = tag;
-    Set_Genre_Code(present, genre);
-  });
+  History.Begin_Step();
+  const std::error_code error = Update_Tag_Recorded(
+      path,
+      [&](TagInfo& present, bool had_tag) {
+        // No genre picked since the fields were cleared: keep the file's own genre,
+        // or mark a new tag as having none.
+        const std::uint8_t genre = code ? *code : had_tag ? Genre_Code(present) : std::uint8_t{255};
+        present = tag;
+        Set_Genre_Code(present, genre);
+      },
+      &History);
   if (error) {
     return Warn("The tag could not be written to \"" + Display_Path(path) + "\": " + Reason(error) + ".");
   }
@@ -145,12 +154,24 @@ void Editor::Update_Tag(const std::filesystem::path& path) {
                 "\": " + Reason(kept.Error) + ".");
   }
   Close_File_Click();
-  Ports.messages.Show({std::string(Texts::Tag_Updated), std::string(Texts::Information), Message_Icon::Information});
+  std::string text(Texts::Tag_Updated);
+  if (!lost.empty()) text += "\n\n" + std::string(Texts::Text_Lost) + Loss_Text(lost);
+  Ports.messages.Show({std::move(text), std::string(Texts::Information), Message_Icon::Information});
 }
 
 void Editor::Refresh() {
   Close_File_Click();
   Populate_List(Current_Dir_);
+}
+
+void Editor::mnuUndo_Click() {
+  if (History.Empty()) {
+    return Ports.messages.Show(
+        {std::string(Texts::Nothing_To_Undo), std::string(Texts::Information), Message_Icon::Information});
+  }
+  const Undo_Result result = History.Undo_Last();
+  Refresh();
+  Ports.messages.Show({Undo_Lines(result), std::string(Texts::Information), Message_Icon::Information});
 }
 
 void Editor::Warn(std::string_view text) {

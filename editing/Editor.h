@@ -14,6 +14,7 @@
 #include "editing/Batch.h"
 #include "editing/Id3v2_Step.h"
 #include "editing/Ports.h"
+#include "editing/Undo.h"
 
 namespace Orvane {
 
@@ -34,6 +35,8 @@ inline constexpr std::string_view Tags_Updated = "MP3 Tags have been updated.";
 inline constexpr std::string_view No_Id3v2_Tag = "This MP3 file does not have an ID3v2 tag.";
 inline constexpr std::string_view Tags_From_Id3v2 = "Tags have been updated using the ID3v2 information.";
 inline constexpr std::string_view Id3v2_From_Tags = "ID3v2 tags have been updated using the Tag information.";
+inline constexpr std::string_view Text_Lost = "Text lost: ";
+inline constexpr std::string_view Nothing_To_Undo = "There is nothing to undo.";
 }  // namespace Texts
 
 class Editor {
@@ -83,6 +86,14 @@ class Editor {
 
   // Forgets the current file and lists Current_Dir afresh.
   void Refresh();
+
+  // "Undo": takes back the files the last changing command changed (an Update
+  // Tag, a File Options or a whole Folder Options command), leaving alone each
+  // file changed since by anyone else; then the refresh, and a message that
+  // says how many files were restored and names those left alone.
+  void mnuUndo_Click();
+  // Whether a command could be undone.
+  bool Can_Undo() const { return !History.Empty(); }
 
   // The "File Options" menu: each runs its operation on Current_File, or asks
   // for a file first.
@@ -180,6 +191,7 @@ class Editor {
   bool Keep_Id3v2_ = false;
   std::string Notice;
   std::function<void(const std::string&)> Notice_Listener;
+  Undo_History History;
   std::filesystem::path Current_Dir_;
   std::filesystem::path Last_Folder_;
   std::filesystem::path Current_File_;

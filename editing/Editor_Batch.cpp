@@ -31,26 +31,32 @@ constexpr std::array<Id3v2_Field, 2> Title_And_Artist = {Id3v2_Field::Title, Id3
 }  // namespace
 
 void Editor::File2Tag_File(const std::filesystem::path& path) {
-  const File_Result result = Kept_In_Step(File_To_Tag(path), Title_And_Artist);
+  History.Begin_Step();
+  const File_Result result = Kept_In_Step(File_To_Tag(path, false, &History), Title_And_Artist);
   Refresh();
   if (result.Result == Outcome::Failed) {
     Warn("The tag could not be written to \"" + Display_Path(result.Path) + "\": " + Reason(result.Error) + ".");
+  } else if (!result.Lost.empty()) {
+    Ports.messages.Show({std::string(Texts::Text_Lost) + Loss_Text(result.Lost), std::string(Texts::Information),
+                         Message_Icon::Information});
   }
 }
 
 void Editor::File2Tag_Folder(const std::filesystem::path& folder) {
+  History.Begin_Step();
   const Folder_Summary summary =
       Keep_Id3v2_ ? For_Each_Mp3_File(folder, Progress_Observer(),
                                       [&](const std::filesystem::path& file) {
-                                        return Kept_In_Step(File_To_Tag(file), Title_And_Artist);
+                                        return Kept_In_Step(File_To_Tag(file, false, &History), Title_And_Artist);
                                       })
-                  : File_To_Tag_Folder(folder, Progress_Observer());
+                  : File_To_Tag_Folder(folder, Progress_Observer(), {}, false, &History);
   Refresh();
   Inform(Texts::Tags_From_Names, Texts::Information, summary);
 }
 
 void Editor::Tag2File_File(const std::filesystem::path& path) {
-  const File_Result result = Tag_To_File(path, Current_Dir_);
+  History.Begin_Step();
+  const File_Result result = Tag_To_File(path, Current_Dir_, false, &History);
   // A file that cannot be read counts as one without a tag here.
   if (!result.Had_Tag) Warn(Texts::No_Tag);
   Refresh();
@@ -58,7 +64,8 @@ void Editor::Tag2File_File(const std::filesystem::path& path) {
 }
 
 void Editor::Tag2File_Folder(const std::filesystem::path& folder) {
-  const Folder_Summary summary = Tag_To_File_Folder(folder, false, Progress_Observer());
+  History.Begin_Step();
+  const Folder_Summary summary = Tag_To_File_Folder(folder, false, Progress_Observer(), {}, &History);
   Refresh();
   Inform(Texts::Names_From_Tags, Texts::Information, summary);
 }
@@ -90,25 +97,28 @@ void Editor::Fix_All_Tags(const std::filesystem::path& Directory) {
       checked.push_back(All_Id3v2_Fields[i]);
     }
   }
+  History.Begin_Step();
   const Folder_Summary summary =
       Keep_Id3v2_ ? For_Each_Mp3_File(Directory, Progress_Observer(),
                                       [&](const std::filesystem::path& file) {
-                                        return Kept_In_Step(Set_Fields(file, values), checked);
+                                        return Kept_In_Step(Set_Fields(file, values, false, &History), checked);
                                       })
-                  : Set_Fields_Folder(Directory, values, Progress_Observer());
+                  : Set_Fields_Folder(Directory, values, Progress_Observer(), {}, false, &History);
   Inform(Texts::Tags_Updated, Texts::Program_Information, summary);
   EraseTXTBoxes();
   for (const auto& [box, field] : pairs) Ports.fields.Set_Checked(box, false);
 }
 
 void Editor::Clean_Current_File(const std::filesystem::path& path, std::string_view pattern) {
-  const File_Result result = Clean_Name(path, pattern);
+  History.Begin_Step();
+  const File_Result result = Clean_Name(path, pattern, false, &History);
   Refresh();
   Report_Rename(result);
 }
 
 void Editor::Clean_Folder(const std::filesystem::path& folder, std::string_view pattern, std::string_view done_text) {
-  const Folder_Summary summary = Clean_Names_Folder(folder, pattern, false, Progress_Observer());
+  History.Begin_Step();
+  const Folder_Summary summary = Clean_Names_Folder(folder, pattern, false, Progress_Observer(), {}, &History);
   Populate_List(folder);
   Inform(done_text, Texts::Information, summary);
 }
@@ -121,6 +131,7 @@ void Editor::Inform(std::string_view text, std::string_view title, const Folder_
   } else if (!failures.empty()) {
     full += "\n\n" + failures;
   }
+  if (const std::string losses = Loss_Lines(summary); !losses.empty()) full += "\n\n" + losses;
   Ports.messages.Show({std::move(full), std::string(title), Message_Icon::Information});
 }
 

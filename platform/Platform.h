@@ -123,4 +123,24 @@ struct Folder_Names {
 // "." and ".." never appear. On failure the result is empty and `error` says why.
 Folder_Names List_File_Names(const std::filesystem::path& folder, std::error_code& error);
 
+// A file that records are appended to, for a journal: created when missing, never
+// cut short. Move-only; closes on destruction.
+class Append_File {
+ public:
+  static Append_File Open(const std::filesystem::path& path, std::error_code& error);
+
+  Append_File() = default;
+  Append_File(Append_File&& other) noexcept;
+  Append_File& operator=(Append_File&& other) noexcept;
+  Append_File(const Append_File&) = delete;
+  Append_File& operator=(const Append_File&) = delete;
+  ~Append_File();
+
+  // Appends all of `bytes`; with `sync`, returns only once they are on the disk.
+  std::error_code Append(std::string_view bytes, bool sync);
+
+ private:
+  int Handle = -1;
+};
+
 }  // namespace Orvane::Platform

@@ -296,4 +296,42 @@ Folder_Names List_File_Names(const std::filesystem::path& folder, std::error_cod
   return names;
 }
 
+Append_File Append_File::Open(const std::filesystem::path& path, std::error_code& error) {
+  error.clear();
+  Append_File file;
+  do {
+    file.Handle = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_CLOEXEC, 0644);
+  } while (file.Handle < 0 && errno == EINTR);
+  if (file.Handle < 0) error = Last_Error();
+  return file;
+}
+
+Append_File::Append_File(Append_File&& other) noexcept : Handle(other.Handle) { other.Handle = -1; }
+
+Append_File& Append_File::operator=(Append_File&& other) noexcept {
+  if (this != &other) {
+    if (Handle >= 0) ::close(Handle);
+    Handle = other.Handle;
+    other.Handle = -1;
+  }
+  return *this;
+}
+
+Append_File::~Append_File() {
+  if (Handle >= 0) ::close(Handle);
+}
+
+std::error_code Append_File::Append(std::string_view bytes, bool sync) {
+  while (!bytes.empty()) {
+    const ssize_t put = ::write(Handle, bytes.data(), bytes.size());
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return Last_Error();
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+  if (sync && ::fdatasync(Handle) != 0) return Last_Error();
+  return {};
+}
+
 }  // namespace Orvane::Platform

@@ -10,6 +10,9 @@
 
 namespace Orvane {
 
+// The character of one Windows-1252 byte.
+char32_t Cp1252_Character(unsigned char byte);
+
 // The UTF-8 text of Windows-1252 bytes, one character for each byte (a zero byte
 // gives a NUL character).
 std::string Cp1252_To_Utf8(std::string_view bytes);

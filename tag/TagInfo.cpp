@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "tag/Cp1252.h"
+#include "tag/Code_Page.h"
 
 namespace Orvane {
 
@@ -49,13 +49,14 @@ bool Is_Tag_Header(std::span<const char> first_three) {
   return first_three.size() >= 3 && first_three[0] == 'T' && first_three[1] == 'A' && first_three[2] == 'G';
 }
 
-void Assign(std::span<char> field, std::string_view text) {
-  const std::string bytes = Utf8_To_Cp1252(text, field.size());
-  std::fill(std::copy(bytes.begin(), bytes.end(), field.begin()), field.end(), ' ');
+Text_Loss Assign(std::span<char> field, std::string_view text) {
+  const Encoded_Text encoded = Ansi_Code_Page().From_Utf8(text, field.size());
+  std::fill(std::copy(encoded.Bytes.begin(), encoded.Bytes.end(), field.begin()), field.end(), ' ');
+  return encoded.Loss;
 }
 
 std::string Field_Text(std::span<const char> field) {
-  return Cp1252_To_Utf8(std::string_view(field.data(), field.size()));
+  return Ansi_Code_Page().To_Utf8(std::string_view(field.data(), field.size()));
 }
 
 std::uint8_t Genre_Code(const TagInfo& tag) { return static_cast<std::uint8_t>(tag.Genre[0]); }

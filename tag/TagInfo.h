@@ -1,7 +1,7 @@
 #pragma once
 // The ID3v1 tag: a 128-byte record at the very end of an MP3 file. TagInfo holds
-// the record's bytes field by field, exactly as they stand in the file
-// (Windows-1252); texts cross into and out of it as UTF-8 through Assign and
+// the record's bytes field by field, exactly as they stand in the file (in the
+// code page of Ansi_Code_Page); texts cross into and out of it as UTF-8 through Assign and
 // Field_Text. Parse and Render are the pure halves of tag access: they never
 // touch a file.
 
@@ -11,6 +11,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "tag/Code_Page.h"
 
 namespace Orvane {
 
@@ -40,10 +42,12 @@ TagInfo Parse(const Tag_Bytes& bytes);
 // True when three bytes are exactly "TAG" (case-sensitive: "tag" is no tag).
 bool Is_Tag_Header(std::span<const char> first_three);
 
-// The field rule: `text` (UTF-8) is cut to the field's width in Windows-1252
-// characters, or filled out on the right with spaces. A character the code page
-// cannot hold is stored as '?'. A field never exceeds its width in bytes.
-void Assign(std::span<char> field, std::string_view text);
+// The field rule: `text` (UTF-8) is cut to the field's width, or filled out on
+// the right with spaces. A character the code page cannot hold is stored as '?'.
+// A field never exceeds its width in bytes; in a single-byte code page that is
+// as many characters, in a double-byte one a character that would not fit whole
+// is left off. Returns what was lost, so that the caller can tell the user.
+Text_Loss Assign(std::span<char> field, std::string_view text);
 
 // All of a field's characters as UTF-8, padding (spaces or NULs) included.
 std::string Field_Text(std::span<const char> field);

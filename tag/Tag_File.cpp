@@ -66,6 +66,15 @@ std::error_code Put_Tag(File& file, const Found_Tag& found, const TagInfo& tag) 
   return file.Close();
 }
 
+Tag_Write Planned_Write(const File& file, const Found_Tag& found, const TagInfo& tag) {
+  Tag_Write write;
+  write.Former_Length = file.Size();
+  write.Had_Tag = found.Has_Tag;
+  if (found.Has_Tag) write.Former = found.Bytes;
+  write.Written = Render(tag);
+  return write;
+}
+
 }  // namespace
 
 std::error_code Changed_While_Writing() {
@@ -94,7 +103,8 @@ std::error_code Write_Tag(const TagInfo& tag, const std::filesystem::path& path)
   return Update_Tag_In_File(path, [&tag](TagInfo& present, bool) { present = tag; });
 }
 
-std::error_code Update_Tag_In_File(const std::filesystem::path& path, const Tag_Change& change) {
+std::error_code Update_Tag_In_File(const std::filesystem::path& path, const Tag_Change& change,
+                                   const Before_Tag_Write& before) {
   std::error_code error;
   File file = File::Open(path, File::Access::Read_Write, error);
   if (error) return error;
@@ -102,7 +112,22 @@ std::error_code Update_Tag_In_File(const std::filesystem::path& path, const Tag_
   if ((error = Find_Tag(file, found))) return error;
   TagInfo tag = found.Has_Tag ? Parse(found.Bytes) : TagInfo{};
   change(tag, found.Has_Tag);
+  if (before) {
+    if ((error = before(Planned_Write(file, found, tag)))) return error;
+  }
   return Put_Tag(file, found, tag);
+}
+
+std::error_code Plan_Tag_Update(const std::filesystem::path& path, const Tag_Change& change, Tag_Write& plan) {
+  std::error_code error;
+  const File file = File::Open(path, File::Access::Read, error);
+  if (error) return error;
+  Found_Tag found;
+  if ((error = Find_Tag(file, found))) return error;
+  TagInfo tag = found.Has_Tag ? Parse(found.Bytes) : TagInfo{};
+  change(tag, found.Has_Tag);
+  plan = Planned_Write(file, found, tag);
+  return {};
 }
 
 }  // namespace Orvane

@@ -5,6 +5,7 @@
 // touches regular files only (a FIFO or device is refused, never waited on).
 // Lengths and offsets are 64-bit. Nothing here throws.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <system_error>
@@ -45,6 +46,23 @@ std::error_code Write_Tag(const TagInfo& tag, const std::filesystem::path& path)
 // tag (or the blank record) and whether the file has one, and edits it in place;
 // the result goes where Write_Tag would put it. Returns as Write_Tag does.
 using Tag_Change = std::function<void(TagInfo& tag, bool had_tag)>;
-std::error_code Update_Tag_In_File(const std::filesystem::path& path, const Tag_Change& change);
+
+// A write of Update_Tag_In_File as it is about to happen: enough to undo it.
+struct Tag_Write {
+  std::uint64_t Former_Length = 0;  // the file's length before the write
+  bool Had_Tag = false;             // the new tag goes over the old one; without, it is appended
+  Tag_Bytes Former{};               // the old tag, when Had_Tag; zeros otherwise
+  Tag_Bytes Written{};              // the 128 bytes that go to the file
+};
+// Told of the write before any byte of it reaches the file; an error it returns
+// stops the write, the file stays as it was, and Update_Tag_In_File returns it.
+using Before_Tag_Write = std::function<std::error_code(const Tag_Write& write)>;
+
+std::error_code Update_Tag_In_File(const std::filesystem::path& path, const Tag_Change& change,
+                                   const Before_Tag_Write& before = {});
+
+// The write Update_Tag_In_File would make, into `plan`, without making it: the
+// file is opened for reading only. Returns why the file could not be read.
+std::error_code Plan_Tag_Update(const std::filesystem::path& path, const Tag_Change& change, Tag_Write& plan);
 
 }  // namespace Orvane

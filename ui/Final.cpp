@@ -274,6 +274,9 @@ void Final::Build_Menus() {
 
   mnuMain = Add_Menu(bar, "mnuMain", "File");
   mnuChooseFolder = Add_Item(mnuMain, "mnuChooseFolder", "Choose Folder");
+  // In a text box Ctrl+Z undoes the typing; elsewhere it takes back the last change to files.
+  mnuUndo = Add_Item(mnuMain, "mnuUndo", "Undo");
+  mnuUndo->setShortcut(QKeySequence::Undo);
   munExit = Add_Item(mnuMain, "munExit", "Exit");
 
   mnuTagOptions = Add_Menu(bar, "mnuTagOptions", "File Options");
@@ -305,6 +308,10 @@ void Final::Bind_Events() {
   connect(Choose_Folder, &QPushButton::clicked, this, &Final::Choose_Folder_Click);
   connect(mnuChooseFolder, &QAction::triggered, this, &Final::Choose_Folder_Click);
   connect(munExit, &QAction::triggered, this, &QWidget::close);
+  connect(mnuUndo, &QAction::triggered, this, [this] {
+    Core.mnuUndo_Click();
+    Show_Current_File();
+  });
 
   connect(Command2, &QPushButton::clicked, this, [this] {
     Core.Command2_Click();

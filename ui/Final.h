@@ -159,6 +159,7 @@ class Final : public QMainWindow,
 
   QMenu* mnuMain = nullptr;
   QAction* mnuChooseFolder = nullptr;
+  QAction* mnuUndo = nullptr;
   QAction* munExit = nullptr;
   QMenu* mnuTagOptions = nullptr;
   QAction* mnuFile2TagFile = nullptr;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tag/Code_Page.h"
 #include "ui/Final.h"
 #include "ui/Folder_Browser.h"
 #include "ui/Icons.h"
@@ -33,7 +34,13 @@ int main(int argc, char* argv[]) {
   app.set_version_flag("--version", "orvane " ORVANE_VERSION, "Print the version and exit");
   std::vector<std::string> paths;
   app.add_option("PATH", paths, "A folder to list, or an MP3 file to open with its folder")->type_name("");
-  app.footer(Footer);
+  // The tag's text is in the code page Windows would use for the locale's language.
+  const Orvane::Code_Page* page =
+      Orvane::Find_Code_Page(Orvane::Code_Page_For_Locale(Orvane::Locale_From_Environment()));
+  if (page == nullptr) page = Orvane::Find_Code_Page(1252);
+  Orvane::Use_Code_Page(*page);
+  app.footer(std::string(Footer) + "\n\nTag texts are read and written in the code page " + page->Name() +
+             ", the one Windows uses for the language of the locale (LC_ALL, LC_CTYPE, LANG).");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {

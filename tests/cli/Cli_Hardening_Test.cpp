@@ -138,7 +138,7 @@ TEST_F(CliHardeningTest, NulEndedLinesHoldNamesWithNewlines) {
     EXPECT_EQ(list.Status, 0);
     EXPECT_EQ(list.Out, expected);
   }
-  const Cli_Run set = Run_Cli({"set", "-0", "b\nc.mp3", "d\n.mp3"}, Folder.Path());
+  const Cli_Run set = Run_Cli({"set", "-0", "--album", "A", "b\nc.mp3", "d\n.mp3"}, Folder.Path());
   EXPECT_EQ(set.Out, std::string("tagged: b\nc.mp3") + '\0' + "tagged: d\n.mp3" + '\0');
   Write_File(Folder / "x_y.mp3", "");
   const Cli_Run rename = Run_Cli({"remove-underscores", "--null", "x_y.mp3"}, Folder.Path());

@@ -98,22 +98,24 @@ TEST_F(CliShowTest, JsonOfTaggedUntaggedNulPaddedAndNonUtf8NamedFiles) {
 
   const json& tagged = files[0];
   EXPECT_EQ(tagged, json::parse(R"({"path": "./a tagged.mp3", "has_tag": true, "title": "Song", "artist": "Artist",
-      "album": "Album", "year": "2003", "comment": "A comment", "genre_code": 17, "genre": "Rock", "raw": ")" +
-                                Lower_Hex(Tagged) + "\", \"id3v2\": null}"));
+      "album": "Album", "year": "2003", "comment": "A comment", "genre_code": 17, "genre": "Rock", "track": null,
+      "raw": ")" + Lower_Hex(Tagged) + "\", \"code_page\": \"Windows-1252\", \"id3v2\": null}"));
   EXPECT_EQ(run.Out.find("\"path\""), run.Out.find('{') + 1) << "path leads each object";
 
   EXPECT_EQ(files[1], json::parse(R"({"path": "./b untagged.mp3", "has_tag": false, "title": null, "artist": null,
-      "album": null, "year": null, "comment": null, "genre_code": null, "genre": null, "raw": null, "id3v2": null})"));
+      "album": null, "year": null, "comment": null, "genre_code": null, "genre": null, "track": null, "raw": null,
+      "code_page": "Windows-1252", "id3v2": null})"));
 
   const json& padded = files[2];
   EXPECT_EQ(padded["path"], "./c nul padded.mp3");
-  EXPECT_EQ(padded["title"], "Padded" + std::string(24, '\0'));
-  EXPECT_EQ(padded["artist"], "Someone" + std::string(23, '\0'));
-  EXPECT_EQ(padded["year"], std::string(4, '\0'));
+  // As the window shows them: up to the first zero byte; raw keeps every byte.
+  EXPECT_EQ(padded["title"], "Padded");
+  EXPECT_EQ(padded["artist"], "Someone");
+  EXPECT_EQ(padded["year"], "");
   EXPECT_EQ(padded["genre_code"], 148);
   EXPECT_TRUE(padded["genre"].is_null()) << "148 has no name";
   EXPECT_EQ(padded["raw"], Lower_Hex(Padded));
-  EXPECT_NE(run.Out.find("\"Padded\\u0000\\u0000"), std::string::npos);
+  EXPECT_EQ(run.Out.find("\\u0000"), std::string::npos) << "no NUL reaches a jq pipeline";
 
   const json& non_utf8 = files[3];
   EXPECT_EQ(non_utf8["path"], "./caf\\xE9.mp3") << "the undecodable byte is escaped, and the file still appears";

@@ -22,7 +22,7 @@ namespace {
 using namespace std::string_literals;
 
 const std::vector<std::string> Commands = {
-    "list", "show", "set", "file-to-tag", "tag-to-file", "remove-20", "remove-underscores", "genres"};
+    "list", "show", "set", "file-to-tag", "tag-to-file", "remove-20", "remove-underscores", "genres", "undo"};
 
 // A tag as many taggers write it: the texts padded with zero bytes.
 std::string Nul_Padded_Tag(std::string_view title, std::string_view artist, unsigned char genre) {
@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Usage_Case{"UnknownOption", {"--frob"}, "unknown option \"--frob\""},
                       Usage_Case{"UnknownOptionBeforeCommand", {"--frob", "show", "song.mp3"}, "--frob"},
                       Usage_Case{"UnknownCommandOption", {"set", "--frob", "x", "song.mp3"}, "--frob"},
-                      Usage_Case{"DryRunWhereThereIsNone", {"file-to-tag", "--dry-run", "song.mp3"}, "--dry-run"},
+                      Usage_Case{"DryRunWhereThereIsNone", {"show", "--dry-run", "song.mp3"}, "--dry-run"},
                       Usage_Case{"GenreNameUnknown", {"set", "--genre", "Polka Dots", "song.mp3"}, "Polka Dots"},
                       Usage_Case{"GenreCodeTooBig", {"set", "--genre", "256", "song.mp3"}, "--genre"},
                       Usage_Case{"GenreCodeNegative", {"set", "--genre", "-1", "song.mp3"}, "--genre"},
@@ -105,6 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Usage_Case{"FieldWithoutText", {"set", "song.mp3", "--title"}, "--title"},
                       Usage_Case{"ShowWithoutPath", {"show", "--json"}, "PATH"},
                       Usage_Case{"SetWithoutPath", {"set", "--title", "T"}, "PATH"},
+                      Usage_Case{"SetWithoutField", {"set", "song.mp3"}, "no field given"},
+                      Usage_Case{"EncodingUnknown", {"show", "--encoding", "utf-8", "song.mp3"}, "--encoding"},
                       Usage_Case{"RenameWithoutPath", {"tag-to-file", "--dry-run"}, "PATH"},
                       Usage_Case{"ListWithoutFolder", {"list"}, "DIR"},
                       Usage_Case{"ListOfTwoFolders", {"list", ".", "."}, "not expected"}),
@@ -224,6 +226,7 @@ TEST_F(CliTest, AnUnwritableFileFailsAndTheRunGoesOn) {
 struct Update_Case {
   const char* Name;
   std::array<std::optional<std::string>, 5> Fields;  // Title, Artist, Album, Year, Comment
+  std::string Lost;                                  // what each file loses, as the window words it
 };
 
 void PrintTo(const Update_Case& update, std::ostream* out) { *out << update.Name; }
@@ -263,10 +266,25 @@ TEST_P(CliSetFolderTest, LeavesTheBytesUpdateAllTagsLeaves) {
 
   const Cli_Run run = Run(arguments);
   editor.Fix_All_Tags(window_folder.Path());
-  EXPECT_EQ(window.Take_Messages(), std::vector{Information(Texts::Tags_Updated, Texts::Program_Information)});
+  // Each file that lost text is named: on standard error by the command line,
+  // in the completion message by the window.
+  const std::vector<std::string> names = {"demo_mp3", "nul padded.mp3", "short.mp3", "tagged.mp3", "untagged.mp3"};
+  std::string window_text(Texts::Tags_Updated);
+  std::string warnings;
+  if (!GetParam().Lost.empty()) window_text += "\n\n5 files lost text:";
+  for (const std::string& name : names) {
+    if (GetParam().Lost.empty()) break;
+    window_text += "\n" + name + ": " + GetParam().Lost;
+    for (std::size_t start = 0; start < GetParam().Lost.size();) {
+      const std::size_t end = std::min(GetParam().Lost.find("; ", start), GetParam().Lost.size());
+      warnings += "orvane-cli: ./" + name + ": warning: " + GetParam().Lost.substr(start, end - start) + "\n";
+      start = end + 2;
+    }
+  }
+  EXPECT_EQ(window.Take_Messages(), std::vector{Information(window_text, Texts::Program_Information)});
 
   EXPECT_EQ(run.Status, 0);
-  EXPECT_EQ(run.Err, "");
+  EXPECT_EQ(run.Err, warnings);
   EXPECT_EQ(Lines(run.Out),
             (std::vector<std::string>{"tagged: ./demo_mp3", "tagged: ./nul padded.mp3", "tagged: ./short.mp3",
                                       "tagged: ./tagged.mp3", "tagged: ./untagged.mp3"}));
@@ -277,14 +295,18 @@ TEST_P(CliSetFolderTest, LeavesTheBytesUpdateAllTagsLeaves) {
   EXPECT_EQ(after.at("notes.txt"), before.at("notes.txt"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cli, CliSetFolderTest,
-                         ::testing::Values(Update_Case{"NoField", {}},
-                                           Update_Case{"TitleAndYear",
-                                                       {"New Title", std::nullopt, std::nullopt, "1999", std::nullopt}},
-                                           Update_Case{"EveryFieldCutOrFilled",
-                                                       {"A title much longer than thirty characters", "",
-                                                        "Caf\xC3\xA9 \xE2\x82\xAC", "20031", "  spaced  "}}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cli, CliSetFolderTest,
+    ::testing::Values(Update_Case{"TitleAndYear", {"New Title", std::nullopt, std::nullopt, "1999", std::nullopt}, ""},
+                      Update_Case{"EveryFieldCutOrFilled",
+                                  {"A title much longer than thirty characters", "", "Caf\xC3\xA9 \xE2\x82\xAC",
+                                   "20031", "  spaced  "},
+                                  "title cut to 30 characters; year cut to 4 characters"},
+                      Update_Case{
+                          "TextTheCodePageCannotHold",
+                          {std::nullopt, "\xD0\x9A\xD0\xB8\xD0\xBD\xD0\xBE", std::nullopt, std::nullopt, std::nullopt},
+                          "artist: 4 characters not held by the code page"}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 class CliProgressTest : public CliTest {
  protected:
@@ -296,7 +318,7 @@ class CliProgressTest : public CliTest {
 };
 
 TEST_F(CliProgressTest, PipedOutputStaysClean) {
-  const Cli_Run run = Run({"set", "."});
+  const Cli_Run run = Run({"set", "--album", "A", "."});
   EXPECT_EQ(run.Status, 0);
   EXPECT_EQ(run.Err, "");
   EXPECT_EQ(Lines(run.Out).size(), Count);
@@ -304,7 +326,7 @@ TEST_F(CliProgressTest, PipedOutputStaysClean) {
 
 TEST_F(CliProgressTest, ATerminalSeesALineThatIsClearedAtTheEnd) {
   bool terminal = false;
-  const Cli_Run run = Run_Cli({"set", "."}, Folder.Path(), Error_Stream::Terminal, &terminal);
+  const Cli_Run run = Run_Cli({"set", "--album", "A", "."}, Folder.Path(), Error_Stream::Terminal, &terminal);
   if (!terminal) GTEST_SKIP() << "no pseudo-terminal can be made here";
   EXPECT_EQ(run.Status, 0);
   EXPECT_EQ(Lines(run.Out).size(), Count) << "standard output carries the results only";

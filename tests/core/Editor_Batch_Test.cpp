@@ -188,7 +188,9 @@ TEST_F(EditorBatchTest, UpdateAllTagsCopiesCheckedFieldsThenClearsThem) {
   Window.Set_Checked(Check_Box::Year, true);
   Editor.Combo1_Click(0);  // a genre picked in the box is not copied
   Editor.mnuAllTags_Click();
-  EXPECT_EQ(Window.Take_Messages(), std::vector{Information(Texts::Tags_Updated, Texts::Program_Information)});
+  EXPECT_EQ(Window.Take_Messages(),
+            std::vector{Information(std::string(Texts::Tags_Updated) + "\n\n1 file lost text:\na.mp3: year cut to 4 characters",
+                                    Texts::Program_Information)});
   EXPECT_EQ(Read_File(Folder / "a.mp3").substr(50),
             Tag_Bytes_Of("Title", "New artist", "Album", "2003", "Comment", 17));
   EXPECT_EQ(Read_File(Folder / "B.MP3"), Audio(50));

@@ -141,7 +141,9 @@ TEST_F(EditorTest, UpdateWritesTheFieldsAndClosesTheFile) {
   Pick("Jazz");
   EXPECT_EQ(Shown(Edit_Field::Genre_Code), "8");
   Editor.UpdateTag_Click();
-  EXPECT_EQ(Window.Take_Messages(), std::vector{Information(Texts::Tag_Updated)});
+  // The year's fifth digit did not fit: said below "Tag Updated!".
+  EXPECT_EQ(Window.Take_Messages(),
+            std::vector{Information(std::string(Texts::Tag_Updated) + "\n\nText lost: year cut to 4 characters")});
   EXPECT_EQ(Read_File(Folder / "a.mp3").size(), 1128u);
   EXPECT_EQ(Tag_Of(Folder / "a.mp3"), Tag_Bytes_Of("Title", "Artist", "Album", "2003", "Comment", 8));
   EXPECT_TRUE(Editor.Current_File().empty());

@@ -171,7 +171,7 @@ class Final_Test : public QObject {
     }
     QCOMPARE(
         tree,
-        (QStringList{"mnuMain File", "  mnuChooseFolder Choose Folder", "  munExit Exit", "mnuTagOptions File Options",
+        (QStringList{"mnuMain File", "  mnuChooseFolder Choose Folder", "  mnuUndo Undo", "  munExit Exit", "mnuTagOptions File Options",
                      "  mnuFile2TagFile File to Tag", "  mnuRemoveFile Remove %20", "  mnuScoreFile Remove Underscore",
                      "  mnuTag2FileFile Tag to File", "  mnuV2ToTagFile ID3v2 to Tag", "  mnuTagToV2File Tag to ID3v2",
                      "munFolderOptions Folder Options", "  mnuFile2Tag File to Tag",
@@ -179,11 +179,14 @@ class Final_Test : public QObject {
                      "  mnuAllTags Update All Tags", "  mnuV2ToTags ID3v2 to Tags", "  mnuTagsToV2 Tags to ID3v2",
                      "  mnuKeepV2 Keep ID3v2 in Step", "mnuHelp Help", "  mnuHelpContents Contents", "  mnujunk -",
                      "  munAbout About Orvane"}));
-    // No access keys anywhere, and F1 on "Contents" alone.
+    // No access keys anywhere, F1 on "Contents" and Ctrl+Z on "Undo" alone.
     for (QAction* action : W->Window.findChildren<QAction*>()) {
       QVERIFY2(!action->text().contains('&'), qPrintable(action->text()));
       const bool help = action->objectName() == "mnuHelpContents";
-      QCOMPARE(action->shortcut(), help ? QKeySequence(Qt::Key_F1) : QKeySequence());
+      const bool undo = action->objectName() == "mnuUndo";
+      QCOMPARE(action->shortcut(), help   ? QKeySequence(Qt::Key_F1)
+                                   : undo ? QKeySequence(QKeySequence::Undo)
+                                          : QKeySequence());
     }
   }
 

@@ -130,6 +130,34 @@ class Menu_Operations_Test : public QObject {
     QCOMPARE(w.Find<QLineEdit>("txtComment")->text().isEmpty(), clears_fields);
     QVERIFY(w.Window.Editor_State().Current_File().empty());
     QVERIFY(!w.Find<QCheckBox>("cArtist")->isChecked());
+
+    // File > Undo takes the change back, name and bytes, and refreshes.
+    QTest::keyClicks(w.Find<QLineEdit>("txtComment"), "unsaved");
+    QCOMPARE(w.Trigger("mnuUndo"), QString());
+    QCOMPARE(w.Messages.Take(), QStringList{Information("1 file was restored.")});
+    QCOMPARE(w.Entries(), QStringList{name});
+    QVERIFY(std::filesystem::exists(folder / name.toStdString()));
+    QCOMPARE(Tag_Of(folder / name.toStdString()), Tag_Bytes_Of(title.toStdString(), artist.toStdString()));
+    QVERIFY(w.Find<QLineEdit>("txtComment")->text().isEmpty());
+    QCOMPARE(w.Trigger("mnuUndo"), QString());
+    QCOMPARE(w.Messages.Take(), QStringList{Information(Texts::Nothing_To_Undo)});
+  }
+
+  // Text that does not fit is still written by the field rule, and the box says so.
+  void tagUpdatedSaysWhatTextWasLost() {
+    Temp_Folder folder;
+    Write_File(folder / "x.mp3", Audio());
+    Window_Under_Test w;
+    QCOMPARE(w.Choose(folder.Path()), QString());
+    QCOMPARE(w.Click_Entry("x.mp3"), QString());
+    QTest::keyClicks(w.Find<QLineEdit>("txtTitle"), QString(35, 'x'));
+    w.Find<QLineEdit>("txtArtist")->setText(QString::fromUtf8("Кино"));  // QTest types ASCII only
+    QCOMPARE(w.Click("UpdateTag"), QString());
+    QCOMPARE(w.Messages.Take(),
+             QStringList{Information(std::string(Texts::Tag_Updated) +
+                                     "\n\nText lost: title cut to 30 characters; artist: 4 characters not held by "
+                                     "the code page")});
+    QCOMPARE(Tag_Of(folder / "x.mp3").substr(3, 34), std::string(30, 'x') + "????");
   }
 
   // Tag to File on a file without a tag tells so, and the list is rebuilt.

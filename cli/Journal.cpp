@@ -1,0 +1,218 @@
+#include "cli/Journal.h"
+
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "cli/Json_Output.h"
+#include "editing/Folder.h"
+
+namespace Orvane::Cli {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::string Hex(const Tag_Bytes& bytes) {
+  constexpr std::string_view digits = "0123456789abcdef";
+  std::string hex;
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    hex += digits[byte >> 4];
+    hex += digits[byte & 0x0F];
+  }
+  return hex;
+}
+
+int Hex_Digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::optional<Tag_Bytes> From_Hex(const std::string& hex) {
+  if (hex.size() != 2 * Tag_Size) return std::nullopt;
+  Tag_Bytes bytes{};
+  for (std::size_t i = 0; i < Tag_Size; ++i) {
+    const int high = Hex_Digit(hex[2 * i]);
+    const int low = Hex_Digit(hex[2 * i + 1]);
+    if (high < 0 || low < 0) return std::nullopt;
+    bytes[i] = static_cast<char>(high * 16 + low);
+  }
+  return bytes;
+}
+
+std::string Path_Text(const std::filesystem::path& path) { return Json_Path(Platform::Path_Bytes(path)); }
+
+// The exact bytes of a path written by Json_Path.
+std::filesystem::path Path_Of(const std::string& text) {
+  std::string bytes;
+  for (std::size_t pos = 0; pos < text.size(); ++pos) {
+    if (text[pos] == '\\' && pos + 3 < text.size() && text[pos + 1] == 'x') {
+      const int high = Hex_Digit(text[pos + 2]);
+      const int low = Hex_Digit(text[pos + 3]);
+      if (high >= 0 && low >= 0) {
+        bytes += static_cast<char>(high * 16 + low);
+        pos += 3;
+        continue;
+      }
+    }
+    bytes += text[pos];
+  }
+  return std::filesystem::path(bytes);
+}
+
+Json Stamp_Json(const File_Stamp& stamp) { return Json{{"size", stamp.Size}, {"modified", stamp.Modified}}; }
+
+std::string Line(const Json& object) { return object.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n"; }
+
+// One change line into a change; nothing when it is not one.
+std::optional<File_Change> Change_Of(const Json& object) {
+  const std::string kind = object.at("change").get<std::string>();
+  File_Change change;
+  change.Path = Path_Of(object.at("path").get<std::string>());
+  if (kind == "rename") {
+    change.What = File_Change::Kind::Rename;
+    change.Former_Path = Path_Of(object.at("former_path").get<std::string>());
+    return change;
+  }
+  if (kind != "tag") return std::nullopt;
+  change.What = File_Change::Kind::Tag;
+  change.Write.Former_Length = object.at("former_length").get<std::uint64_t>();
+  change.Write.Had_Tag = object.at("had_tag").get<bool>();
+  const auto former = From_Hex(object.at("former").get<std::string>());
+  const auto written = From_Hex(object.at("written").get<std::string>());
+  if (!former || !written) return std::nullopt;
+  change.Write.Former = *former;
+  change.Write.Written = *written;
+  if (object.contains("former_size")) {
+    change.Former =
+        File_Stamp{object.at("former_size").get<std::uint64_t>(), object.at("former_modified").get<std::int64_t>()};
+  }
+  return change;
+}
+
+}  // namespace
+
+std::unique_ptr<Journal_Writer> Journal_Writer::Open(const std::filesystem::path& path, std::string& problem) {
+  // Appending to a file that is no journal (an MP3 named by mistake) would damage it.
+  {
+    std::ifstream in(path, std::ios::binary);
+    std::string first;
+    // (A value that failed to parse compares unequal to everything, also with !=.)
+    if (in && std::getline(in, first) && !(Json::parse(first, nullptr, false) == Json{{"orvane_journal", 1}})) {
+      problem = "is not an orvane-cli journal";
+      return nullptr;
+    }
+  }
+  std::error_code error;
+  Platform::Append_File file = Platform::Append_File::Open(path, error);
+  const std::optional<File_Stamp> stamp = Stamp_Of(path);
+  if (!error && stamp && stamp->Size == 0) error = file.Append(Line(Json{{"orvane_journal", 1}}), true);
+  if (error) {
+    problem = Reason(error);
+    return nullptr;
+  }
+  return std::unique_ptr<Journal_Writer>(new Journal_Writer(std::move(file)));
+}
+
+std::error_code Journal_Writer::Before(const File_Change& change) {
+  Json object;
+  if (change.What == File_Change::Kind::Rename) {
+    object =
+        Json{{"change", "rename"}, {"path", Path_Text(change.Path)}, {"former_path", Path_Text(change.Former_Path)}};
+  } else {
+    object = Json{{"change", "tag"},
+                  {"path", Path_Text(change.Path)},
+                  {"former_length", change.Write.Former_Length},
+                  {"had_tag", change.Write.Had_Tag},
+                  {"former", Hex(change.Write.Former)},
+                  {"written", Hex(change.Write.Written)}};
+    if (change.Former) {
+      object["former_size"] = change.Former->Size;
+      object["former_modified"] = change.Former->Modified;
+    }
+  }
+  return File.Append(Line(object), true);
+}
+
+void Journal_Writer::After(const File_Change& change) {
+  if (change.Left) (void)File.Append(Line(Json{{"done", Stamp_Json(*change.Left)}}), false);
+}
+
+std::error_code Journal_Writer::Undone(std::size_t index) { return File.Append(Line(Json{{"undone", index}}), true); }
+
+Journal Read_Journal(const std::filesystem::path& path, std::string& problem) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    problem = "cannot be read";
+    return {};
+  }
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) {
+    problem = "cannot be read";
+    return {};
+  }
+  std::vector<std::optional<File_Change>> changes;  // every change line; taken back ones reset
+  std::size_t line_number = 0;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = text.find('\n', start);
+    ++line_number;
+    // A last line without its newline was being written when the run ended.
+    if (end == std::string::npos) break;
+    const std::string_view line(text.data() + start, end - start);
+    start = end + 1;
+    const Json object = Json::parse(line, nullptr, false);
+    bool understood = object.is_object();
+    try {
+      if (!understood) {
+      } else if (line_number == 1) {
+        understood = object.contains("orvane_journal") && object.at("orvane_journal") == 1;
+      } else if (object.contains("change")) {
+        std::optional<File_Change> change = Change_Of(object);
+        understood = change.has_value();
+        changes.push_back(std::move(change));
+      } else if (object.contains("done")) {
+        understood = !changes.empty() && changes.back().has_value();
+        if (understood) {
+          const Json& stamp = object.at("done");
+          changes.back()->Left =
+              File_Stamp{stamp.at("size").get<std::uint64_t>(), stamp.at("modified").get<std::int64_t>()};
+        }
+      } else if (object.contains("undone")) {
+        const std::size_t index = object.at("undone").get<std::size_t>();
+        understood = index < changes.size();
+        if (understood) changes[index].reset();
+      } else {
+        understood = false;
+      }
+    } catch (const Json::exception&) {
+      understood = false;
+    }
+    if (!understood) {
+      problem =
+          line_number == 1 ? "is not an orvane-cli journal" : "line " + std::to_string(line_number) + " is damaged";
+      return {};
+    }
+  }
+  if (text.empty()) {
+    problem = "is empty";
+    return {};
+  }
+  // Not even the first line is whole: no journal ever starts so.
+  if (text.find('\n') == std::string::npos) {
+    problem = "is not an orvane-cli journal";
+    return {};
+  }
+  Journal journal;
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    if (!changes[i]) continue;
+    journal.Changes.push_back(std::move(*changes[i]));
+    journal.Index.push_back(i);
+  }
+  return journal;
+}
+
+}  // namespace Orvane::Cli

@@ -1,0 +1,262 @@
+#include "editing/Undo.h"
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+
+#include "editing/Folder.h"
+#include "platform/Platform.h"
+
+namespace Orvane {
+
+namespace {
+
+constexpr std::string_view Changed_Since = "changed since";
+constexpr std::string_view Gone = "no longer there";
+constexpr std::string_view Name_Taken = "its former name is taken";
+
+bool Exists(const std::filesystem::path& path) {
+  std::error_code ignored;
+  return std::filesystem::symlink_status(path, ignored).type() != std::filesystem::file_type::not_found;
+}
+
+// A file's length and last 128 bytes (when it has that many).
+struct File_Tail {
+  std::uint64_t Length = 0;
+  std::optional<Tag_Bytes> Last;
+};
+
+// The files as the undo has left them so far. A real undo changes the files and
+// reads them back; a dry run changes nothing and remembers what it would have
+// done, so that a chain of changes to one file is checked as a real undo goes.
+class File_View {
+ public:
+  explicit File_View(bool dry_run) : Dry_Run(dry_run) {}
+
+  bool Exists(const std::filesystem::path& path) const {
+    const auto moved = Moved.find(path);
+    return moved != Moved.end() ? moved->second.has_value() : Orvane::Exists(path);
+  }
+
+  std::optional<File_Stamp> Stamp(const std::filesystem::path& path) const {
+    if (!Exists(path)) return std::nullopt;
+    const std::filesystem::path real = Real(path);
+    const auto stamp = Stamps.find(real);
+    return stamp != Stamps.end() ? stamp->second : Stamp_Of(real);
+  }
+
+  std::optional<File_Tail> Tail(const std::filesystem::path& path, std::error_code& error) const {
+    if (!Exists(path)) {
+      error = std::make_error_code(std::errc::no_such_file_or_directory);
+      return std::nullopt;
+    }
+    const std::filesystem::path real = Real(path);
+    if (const auto tail = Tails.find(real); tail != Tails.end()) return tail->second;
+    const Platform::File file = Platform::File::Open(real, Platform::File::Access::Read, error);
+    if (error) return std::nullopt;
+    File_Tail tail{file.Size(), std::nullopt};
+    Tag_Bytes last{};
+    if (tail.Length >= Tag_Size && !file.Read_At(tail.Length - Tag_Size, last)) tail.Last = last;
+    return tail;
+  }
+
+  // Puts the former tag bytes back, or cuts off the tag the change added, and the
+  // file's former modification time with them.
+  std::error_code Restore_Tag(const File_Change& change) {
+    const std::filesystem::path real = Real(change.Path);
+    const Tag_Write& write = change.Write;
+    if (Dry_Run) {
+      File_Tail tail{write.Former_Length, std::nullopt};
+      if (write.Had_Tag) tail.Last = write.Former;
+      Tails[real] = tail;
+      Stamps[real] = change.Former;
+      return {};
+    }
+    std::error_code error;
+    Platform::File file = Platform::File::Open(real, Platform::File::Access::Read_Write, error);
+    if (error) return error;
+    error = write.Had_Tag ? file.Write_At(write.Former_Length - Tag_Size, write.Former)
+                          : file.Truncate(write.Former_Length);
+    const std::error_code closed = file.Close();
+    if (error || closed) return error ? error : closed;
+    if (change.Former) {
+      // The earlier changes of a chain know the file by the time they left it.
+      const std::chrono::sys_time<std::chrono::nanoseconds> modified{std::chrono::nanoseconds(change.Former->Modified)};
+      std::filesystem::last_write_time(real, std::chrono::file_clock::from_sys(modified), error);
+    }
+    return {};
+  }
+
+  std::error_code Rename(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (!Dry_Run) return Platform::Rename_No_Replace(from, to);
+    if (Exists(to)) return std::make_error_code(std::errc::file_exists);
+    Moved[to] = Real(from);
+    Moved[from] = std::nullopt;
+    return {};
+  }
+
+ private:
+  std::filesystem::path Real(const std::filesystem::path& path) const {
+    const auto moved = Moved.find(path);
+    return moved != Moved.end() && moved->second ? *moved->second : path;
+  }
+
+  bool Dry_Run;
+  std::map<std::filesystem::path, std::optional<std::filesystem::path>> Moved;  // where a file would be now
+  std::map<std::filesystem::path, File_Tail> Tails;
+  std::map<std::filesystem::path, std::optional<File_Stamp>> Stamps;
+};
+
+// Takes back one tag write; returns the reason for leaving the file alone, or
+// "" when it was (or would be) put back, or "=" when it never changed.
+std::string Undo_Tag(const File_Change& change, File_View& view) {
+  if (change.Left && view.Stamp(change.Path) != change.Left) {
+    return std::string(view.Exists(change.Path) ? Changed_Since : Gone);
+  }
+  std::error_code error;
+  const std::optional<File_Tail> tail = view.Tail(change.Path, error);
+  if (!tail) return error == std::errc::no_such_file_or_directory ? std::string(Gone) : Reason(error);
+  const Tag_Write& write = change.Write;
+  const std::uint64_t length_after = write.Had_Tag ? write.Former_Length : write.Former_Length + Tag_Size;
+  if (tail->Length != length_after || tail->Last != write.Written) {
+    // A run killed between the record and the write leaves the file as it was.
+    const bool as_before = tail->Length == write.Former_Length && (!write.Had_Tag || tail->Last == write.Former);
+    return !change.Left && as_before ? "=" : std::string(Changed_Since);
+  }
+  error = view.Restore_Tag(change);
+  return error ? Reason(error) : std::string();
+}
+
+std::string Undo_Rename(const File_Change& change, File_View& view) {
+  if (!view.Exists(change.Path)) {
+    return !change.Left && view.Exists(change.Former_Path) ? "=" : std::string(Gone);
+  }
+  if (change.Left && view.Stamp(change.Path) != change.Left) return std::string(Changed_Since);
+  const std::error_code error = view.Rename(change.Path, change.Former_Path);
+  if (error == std::errc::file_exists) return std::string(Name_Taken);
+  return error ? Reason(error) : std::string();
+}
+
+}  // namespace
+
+std::optional<File_Stamp> Stamp_Of(const std::filesystem::path& path) {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (error) return std::nullopt;
+  const auto modified = std::filesystem::last_write_time(path, error);
+  if (error) return std::nullopt;
+  // Counted from 1970, so that the figure means the same to every program.
+  const auto since_epoch = std::chrono::duration_cast<std::chrono::nanoseconds>(
+      std::chrono::file_clock::to_sys(modified).time_since_epoch());
+  return File_Stamp{size, static_cast<std::int64_t>(since_epoch.count())};
+}
+
+std::error_code Update_Tag_Recorded(const std::filesystem::path& path, const Tag_Change& change,
+                                    Change_Recorder* recorder) {
+  if (recorder == nullptr) return Update_Tag_In_File(path, change);
+  File_Change record;
+  record.What = File_Change::Kind::Tag;
+  record.Path = path;
+  const std::error_code error = Update_Tag_In_File(path, change, [&](const Tag_Write& write) {
+    record.Write = write;
+    record.Former = Stamp_Of(path);
+    return recorder->Before(record);
+  });
+  if (!error) {
+    record.Left = Stamp_Of(path);
+    recorder->After(record);
+  }
+  return error;
+}
+
+std::error_code Rename_Recorded(const std::filesystem::path& from, const std::filesystem::path& to,
+                                Change_Recorder* recorder) {
+  if (recorder == nullptr) return Platform::Rename_No_Replace(from, to);
+  File_Change record;
+  record.What = File_Change::Kind::Rename;
+  record.Path = to;
+  record.Former_Path = from;
+  if (const std::error_code error = recorder->Before(record)) return error;
+  const std::error_code error = Platform::Rename_No_Replace(from, to);
+  if (!error) {
+    record.Left = Stamp_Of(to);
+    recorder->After(record);
+  }
+  return error;
+}
+
+Undo_Result Undo_Changes(const std::vector<File_Change>& changes, bool dry_run, const Undo_Observer& observer) {
+  Undo_Result result;
+  File_View view(dry_run);
+  for (auto it = changes.rbegin(); it != changes.rend(); ++it) {
+    const std::string refusal = it->What == File_Change::Kind::Tag ? Undo_Tag(*it, view) : Undo_Rename(*it, view);
+    Undo_Outcome outcome = Undo_Outcome::Refused;
+    if (refusal.empty()) {
+      outcome = Undo_Outcome::Restored;
+      ++result.Restored;
+    } else if (refusal == "=") {
+      outcome = Undo_Outcome::Unchanged;
+      ++result.Unchanged;
+    } else {
+      result.Refused.push_back({it->Path, refusal});
+    }
+    if (observer) observer(*it, outcome, outcome == Undo_Outcome::Refused ? std::string_view(refusal) : "");
+  }
+  return result;
+}
+
+void Undo_History::Begin_Step() {
+  Drop_Empty_Last();
+  History.emplace_back();
+  Keep_Within_Bounds();
+}
+
+bool Undo_History::Empty() const {
+  return std::all_of(History.begin(), History.end(), [](const auto& step) { return step.empty(); });
+}
+
+Undo_Result Undo_History::Undo_Last() {
+  Drop_Empty_Last();
+  if (History.empty()) return {};
+  const std::vector<File_Change> last = std::move(History.back());
+  History.pop_back();
+  Change_Count -= last.size();
+  return Undo_Changes(last);
+}
+
+// Only changes that reached their file are kept: memory cannot be cut off half-way.
+std::error_code Undo_History::Before(const File_Change&) { return {}; }
+
+void Undo_History::After(const File_Change& change) {
+  if (History.empty()) History.emplace_back();
+  History.back().push_back(change);
+  if (++Change_Count > Most_Changes) Keep_Within_Bounds();
+}
+
+void Undo_History::Drop_Empty_Last() {
+  while (!History.empty() && History.back().empty()) History.pop_back();
+}
+
+void Undo_History::Keep_Within_Bounds() {
+  while (History.size() > 1 && (History.size() > Most_Steps || Change_Count > Most_Changes)) {
+    Change_Count -= History.front().size();
+    History.pop_front();
+  }
+}
+
+std::string Undo_Lines(const Undo_Result& result, std::size_t most) {
+  const std::size_t refused = result.Refused.size();
+  const std::size_t total = result.Restored + refused;
+  std::string lines = refused == 0 ? std::to_string(total) + (total == 1 ? " file was" : " files were")
+                                   : std::to_string(result.Restored) + " of " + std::to_string(total) + " files were";
+  lines += " restored.";
+  if (refused == 0) return lines;
+  lines += "\n\n" + std::to_string(refused) + (refused == 1 ? " file was" : " files were") + " left alone:";
+  for (std::size_t i = 0; i < refused && i < most; ++i) {
+    lines += "\n" + Display_Name(Platform::Name_Of(result.Refused[i].Path)) + ": " + result.Refused[i].Reason;
+  }
+  if (refused > most) lines += "\n... and " + std::to_string(refused - most) + " more.";
+  return lines;
+}
+
+}  // namespace Orvane

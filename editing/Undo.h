@@ -1,0 +1,127 @@
+#pragma once
+// Taking back what the program did to files. Each change to a file (a tag written
+// or a file renamed) is told to a Change_Recorder before it reaches the file and
+// again once it has; the recorder keeps what is needed to put the file back. The
+// window keeps the changes of its last commands in memory (Undo_History); the
+// command line writes them to a journal file. Undo_Changes puts files back, and
+// leaves alone every file that someone else changed since.
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "tag/Tag_File.h"
+
+namespace Orvane {
+
+// A file's length and its last modification time (nanoseconds since the epoch of
+// the file system's clock), to notice a change made by anyone else.
+struct File_Stamp {
+  std::uint64_t Size = 0;
+  std::int64_t Modified = 0;
+
+  bool operator==(const File_Stamp&) const = default;
+};
+
+// The stamp of the file at `path` (symbolic links followed); nothing when it
+// cannot be read.
+std::optional<File_Stamp> Stamp_Of(const std::filesystem::path& path);
+
+struct File_Change {
+  enum class Kind { Tag, Rename };
+  Kind What = Kind::Tag;
+  // The file as the change left it: for a rename, its new name.
+  std::filesystem::path Path;
+  // A rename: the name the file had.
+  std::filesystem::path Former_Path;
+  // A tag write: where and what; the former bytes to put back.
+  Tag_Write Write;
+  // A tag write: the file's stamp before it, put back with the bytes.
+  std::optional<File_Stamp> Former;
+  // The file's stamp right after the change; nothing when the change was recorded
+  // but its end was not (a run killed part-way).
+  std::optional<File_Stamp> Left;
+};
+
+// Told of each change a command makes. Before() comes before any byte changes;
+// an error it returns stops the change, and the file stays as it was. After()
+// comes once the change has reached the file, with Left set; a change that
+// failed gets no After().
+class Change_Recorder {
+ public:
+  virtual ~Change_Recorder() = default;
+  virtual std::error_code Before(const File_Change& change) = 0;
+  virtual void After(const File_Change& change) = 0;
+};
+
+// A tag write through Update_Tag_In_File, told to `recorder` (when not null).
+std::error_code Update_Tag_Recorded(const std::filesystem::path& path, const Tag_Change& change,
+                                    Change_Recorder* recorder);
+// A rename through Platform::Rename_No_Replace, told to `recorder` (when not null).
+std::error_code Rename_Recorded(const std::filesystem::path& from, const std::filesystem::path& to,
+                                Change_Recorder* recorder);
+
+struct Undo_Refusal {
+  std::filesystem::path Path;
+  std::string Reason;  // "changed since", or why the file system refused
+};
+
+struct Undo_Result {
+  std::size_t Restored = 0;   // changes taken back
+  std::size_t Unchanged = 0;  // recorded without an end, and the file never changed
+  std::vector<Undo_Refusal> Refused;
+};
+
+enum class Undo_Outcome { Restored, Unchanged, Refused };
+// Told of each change as it is taken back (or would be); `reason` says why a
+// refused one was left alone.
+using Undo_Observer = std::function<void(const File_Change& change, Undo_Outcome outcome, std::string_view reason)>;
+
+// Takes back `changes`, the last first. A file that is no longer as the change
+// left it (its stamp, when known, its length or its tag bytes differ; a renamed
+// file is gone or its former name is taken) is not touched and is refused. A
+// change recorded without its end (Left unset) is taken back when the file shows
+// it, and counted Unchanged when the file is still as it was before. With
+// `dry_run`, only checks: nothing is touched, and Restored counts what would be.
+Undo_Result Undo_Changes(const std::vector<File_Change>& changes, bool dry_run = false,
+                         const Undo_Observer& observer = {});
+
+// The window's undo: the changes of each of the last commands, in memory for the
+// run. At most Most_Steps commands and about Most_Changes file changes are kept
+// (the oldest commands go first; the last command is always kept whole).
+class Undo_History : public Change_Recorder {
+ public:
+  static constexpr std::size_t Most_Steps = 100;
+  static constexpr std::size_t Most_Changes = 200'000;
+
+  // Starts the step of a new command; a step that stays empty is dropped.
+  void Begin_Step();
+  bool Empty() const;
+  std::size_t Steps() const { return History.size(); }
+
+  // Takes back the last command that changed something, and forgets it.
+  Undo_Result Undo_Last();
+
+  std::error_code Before(const File_Change& change) override;
+  void After(const File_Change& change) override;
+
+ private:
+  void Drop_Empty_Last();
+  void Keep_Within_Bounds();
+
+  std::deque<std::vector<File_Change>> History;
+  std::size_t Change_Count = 0;
+};
+
+// The message lines of an undo: "5 files were restored." or "3 of 5 files were
+// restored.", then the files left alone with the reason, at most `most` named.
+std::string Undo_Lines(const Undo_Result& result, std::size_t most = 20);
+
+}  // namespace Orvane

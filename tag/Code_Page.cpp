@@ -1,0 +1,303 @@
+#include "tag/Code_Page.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "tag/Cp1252.h"
+#include "tag/Utf8.h"
+
+namespace Orvane {
+
+namespace {
+
+constexpr char32_t Private_Use_Base = 0xF700;
+
+// The character a byte that gives none stands for; see Code_Page.h.
+char32_t Stand_In(unsigned char byte) { return byte < 0xA0 ? char32_t{byte} : Private_Use_Base + byte; }
+
+// The byte a stand-in character was made for, or nothing.
+std::optional<unsigned char> Stood_In_For(char32_t c) {
+  if (c >= 0x80 && c < 0xA0) return static_cast<unsigned char>(c);
+  if (c >= Private_Use_Base + 0xA0 && c <= Private_Use_Base + 0xFF)
+    return static_cast<unsigned char>(c - Private_Use_Base);
+  return std::nullopt;
+}
+
+std::string Iconv_Name(int number) { return "CP" + std::to_string(number); }
+
+// iconv descriptors are not to be shared between threads: each thread opens its
+// own, once for each page and direction, and closes them when it ends.
+class Thread_Converters {
+ public:
+  Thread_Converters() = default;
+  Thread_Converters(const Thread_Converters&) = delete;
+  Thread_Converters& operator=(const Thread_Converters&) = delete;
+  ~Thread_Converters() {
+    for (const auto& [key, descriptor] : Open) {
+      if (descriptor != Invalid()) iconv_close(descriptor);
+    }
+  }
+
+  // A descriptor from `from` to `to`, in its initial state; Invalid() when the C
+  // library has no such conversion.
+  iconv_t Get(const std::string& to, const std::string& from) {
+    auto [it, inserted] = Open.try_emplace({to, from}, Invalid());
+    if (inserted) it->second = iconv_open(to.c_str(), from.c_str());
+    if (it->second != Invalid()) iconv(it->second, nullptr, nullptr, nullptr, nullptr);
+    return it->second;
+  }
+
+  static iconv_t Invalid() { return reinterpret_cast<iconv_t>(-1); }
+
+ private:
+  std::map<std::pair<std::string, std::string>, iconv_t> Open;
+};
+
+Thread_Converters& Converters() {
+  thread_local Thread_Converters converters;
+  return converters;
+}
+
+// Converts all of `in`, or stops at the first byte the conversion refuses.
+// Returns how many input bytes were used; `out` receives what they gave,
+// including what a page that combines characters held back until the end.
+std::size_t Convert(iconv_t descriptor, std::string_view in, std::string& out) {
+  char* in_next = const_cast<char*>(in.data());  // iconv's signature; it only reads
+  std::size_t in_left = in.size();
+  char buffer[256];
+  for (;;) {
+    char* out_next = buffer;
+    std::size_t out_left = sizeof buffer;
+    const std::size_t result = iconv(descriptor, &in_next, &in_left, &out_next, &out_left);
+    out.append(buffer, static_cast<std::size_t>(out_next - buffer));
+    if (result == static_cast<std::size_t>(-1) && errno == E2BIG) continue;
+    break;
+  }
+  char* out_next = buffer;
+  std::size_t out_left = sizeof buffer;
+  iconv(descriptor, nullptr, nullptr, &out_next, &out_left);
+  out.append(buffer, static_cast<std::size_t>(out_next - buffer));
+  return in.size() - in_left;
+}
+
+// The one character of a UTF-8 text, or nothing when it has none or more.
+std::optional<char32_t> Single_Character(std::string_view utf8) {
+  if (utf8.empty()) return std::nullopt;
+  std::size_t pos = 0;
+  const char32_t c = Next_Code_Point(utf8, pos);
+  if (pos != utf8.size() || c == Replacement_Character) return std::nullopt;
+  return c;
+}
+
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+}  // namespace
+
+// Makes the pages: Windows-1252 from the program's table, the single-byte pages
+// by asking iconv for each byte once, the double-byte pages with nothing to make.
+struct Code_Page_Maker {
+  static std::optional<Code_Page> Make(int number) {
+    Code_Page page;
+    page.Number_ = number;
+    page.Name_ = "Windows-" + std::to_string(number);
+    page.Double_Byte_ = number == 932 || number == 936 || number == 949 || number == 950;
+    if (number == 1252) {
+      for (int byte = 0; byte < 256; ++byte) page.Characters[byte] = Cp1252_Character(static_cast<unsigned char>(byte));
+    } else {
+      const iconv_t descriptor = Converters().Get("UTF-8", Iconv_Name(number));
+      if (descriptor == Thread_Converters::Invalid()) return std::nullopt;
+      if (page.Double_Byte_) return page;
+      for (int byte = 0; byte < 256; ++byte) {
+        const char in = static_cast<char>(byte);
+        std::string out;
+        const bool whole = Convert(descriptor, std::string_view(&in, 1), out) == 1;
+        const std::optional<char32_t> c = whole ? Single_Character(out) : std::nullopt;
+        page.Characters[byte] = c ? *c : Stand_In(static_cast<unsigned char>(byte));
+      }
+    }
+    for (int byte = 0; byte < 256; ++byte)
+      page.Bytes.emplace_back(page.Characters[byte], static_cast<unsigned char>(byte));
+    // Where two bytes give one character, the lower byte is the one written.
+    std::stable_sort(page.Bytes.begin(), page.Bytes.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    return page;
+  }
+};
+
+std::string Code_Page::Bytes_Of(char32_t c) const {
+  if (!Double_Byte_) {
+    const auto it = std::lower_bound(Bytes.begin(), Bytes.end(), c,
+                                     [](const auto& entry, char32_t value) { return entry.first < value; });
+    if (it != Bytes.end() && it->first == c) return std::string(1, static_cast<char>(it->second));
+    if (Number_ == 1252) return {};
+  } else if (c < 0x80) {
+    return std::string(1, static_cast<char>(c));  // every double-byte page keeps ASCII as it is
+  }
+  // What the table lacks may still be written as a sequence: Windows-1258 and
+  // Windows-1255 write a letter with its marks as the letter and the marks.
+  if (c == Replacement_Character) return {};
+  std::string in;
+  Append_Utf8(in, c);
+  std::string out;
+  const iconv_t descriptor = Converters().Get(Iconv_Name(Number_), "UTF-8");
+  if (descriptor != Thread_Converters::Invalid() && Convert(descriptor, in, out) == in.size() && !out.empty()) {
+    return out;
+  }
+  if (Double_Byte_) {
+    if (const auto byte = Stood_In_For(c)) return std::string(1, static_cast<char>(*byte));
+  }
+  return {};
+}
+
+std::string Code_Page::To_Utf8(std::string_view bytes) const {
+  std::string out;
+  out.reserve(bytes.size());
+  if (!Double_Byte_) {
+    for (const char byte : bytes) Append_Utf8(out, Characters[static_cast<unsigned char>(byte)]);
+    return out;
+  }
+  const iconv_t descriptor = Converters().Get("UTF-8", Iconv_Name(Number_));
+  while (!bytes.empty()) {
+    // A byte that starts no valid character (or a lead byte cut off by the
+    // field's end) stands for itself, and the text goes on after it.
+    const std::size_t used = descriptor == Thread_Converters::Invalid() ? 0 : Convert(descriptor, bytes, out);
+    bytes.remove_prefix(used);
+    if (bytes.empty()) break;
+    Append_Utf8(out, Stand_In(static_cast<unsigned char>(bytes.front())));
+    bytes.remove_prefix(1);
+  }
+  return out;
+}
+
+Encoded_Text Code_Page::From_Utf8(std::string_view text, std::size_t width) const {
+  Encoded_Text encoded;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t start = pos;
+    const char32_t c = Next_Code_Point(text, pos);
+    std::string bytes = Bytes_Of(c);
+    const bool held = !bytes.empty();
+    if (!held) bytes = "?";
+    if (encoded.Bytes.size() + bytes.size() > width) {
+      // Spaces past the width are no loss: the field rule pads with them anyway.
+      encoded.Loss.Cut = text.find_first_not_of(' ', start) != std::string_view::npos;
+      break;
+    }
+    encoded.Bytes += bytes;
+    ++encoded.Loss.Kept;
+    if (!held) ++encoded.Loss.Not_Held;
+  }
+  return encoded;
+}
+
+const Code_Page* Find_Code_Page(int number) {
+  const auto known = std::find(Known_Code_Pages.begin(), Known_Code_Pages.end(), number);
+  if (known == Known_Code_Pages.end()) return nullptr;
+  struct Slot {
+    std::once_flag Made;
+    std::optional<Code_Page> Page;
+  };
+  static std::array<Slot, Known_Code_Pages.size()> slots;
+  Slot& slot = slots[static_cast<std::size_t>(known - Known_Code_Pages.begin())];
+  std::call_once(slot.Made, [&] { slot.Page = Code_Page_Maker::Make(number); });
+  return slot.Page ? &*slot.Page : nullptr;
+}
+
+const Code_Page* Code_Page_Named(std::string_view name) {
+  std::string number = Lower(name);
+  for (const std::string_view prefix : {"windows-", "cp"}) {
+    if (number.starts_with(prefix)) {
+      number.erase(0, prefix.size());
+      break;
+    }
+  }
+  if (number.empty() || number.size() > 4 || number.find_first_not_of("0123456789") != std::string::npos) {
+    return nullptr;
+  }
+  return Find_Code_Page(std::stoi(number));
+}
+
+int Code_Page_For_Locale(std::string_view locale) {
+  // language[_territory][.charset][@modifier]
+  std::string_view modifier;
+  if (const std::size_t at = locale.find('@'); at != std::string_view::npos) {
+    modifier = locale.substr(at + 1);
+    locale = locale.substr(0, at);
+  }
+  locale = locale.substr(0, locale.find('.'));
+  const std::size_t separator = locale.find_first_of("_-");
+  const std::string language = Lower(locale.substr(0, separator));
+  const std::string rest = separator == std::string_view::npos ? std::string() : Lower(locale.substr(separator + 1));
+  const std::string script = Lower(modifier);
+
+  if (language == "zh") {
+    const bool traditional =
+        rest.starts_with("tw") || rest.starts_with("hk") || rest.starts_with("mo") || rest.starts_with("hant");
+    return traditional ? 950 : 936;
+  }
+  // Languages written in either alphabet: the modifier says which.
+  if (language == "sr") return script == "latin" ? 1250 : 1251;
+  if (language == "bs") return script == "cyrillic" ? 1251 : 1250;
+  if (language == "az" || language == "uz") return script == "cyrillic" ? 1251 : 1254;
+
+  struct Language {
+    std::string_view Code;
+    int Page;
+  };
+  static constexpr Language languages[] = {
+      {"cs", 1250}, {"sk", 1250},  {"pl", 1250}, {"hu", 1250}, {"sl", 1250},  {"hr", 1250},  {"ro", 1250},
+      {"sq", 1250}, {"tk", 1250},  {"ru", 1251}, {"uk", 1251}, {"be", 1251},  {"bg", 1251},  {"mk", 1251},
+      {"kk", 1251}, {"ky", 1251},  {"tt", 1251}, {"ba", 1251}, {"sah", 1251}, {"mn", 1251},  {"tg", 1251},
+      {"cv", 1251}, {"os", 1251},  {"el", 1253}, {"tr", 1254}, {"he", 1255},  {"iw", 1255},  {"yi", 1255},
+      {"ar", 1256}, {"fa", 1256},  {"ur", 1256}, {"ps", 1256}, {"ug", 1256},  {"ckb", 1256}, {"lt", 1257},
+      {"lv", 1257}, {"ltg", 1257}, {"et", 1257}, {"vi", 1258}, {"th", 874},   {"ja", 932},   {"ko", 949},
+  };
+  for (const Language& entry : languages) {
+    if (entry.Code == language) return entry.Page;
+  }
+  return 1252;
+}
+
+std::string Locale_From_Environment() {
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') return value;
+  }
+  return {};
+}
+
+namespace {
+std::atomic<const Code_Page*> Active_Page{nullptr};
+}  // namespace
+
+const Code_Page& Ansi_Code_Page() {
+  const Code_Page* page = Active_Page.load(std::memory_order_acquire);
+  return page != nullptr ? *page : *Find_Code_Page(1252);
+}
+
+void Use_Code_Page(const Code_Page& page) { Active_Page.store(&page, std::memory_order_release); }
+
+std::string Describe_Loss(std::string_view field, const Text_Loss& loss) {
+  const auto characters = [](std::size_t count) {
+    return std::to_string(count) + (count == 1 ? " character" : " characters");
+  };
+  std::string text(field);
+  if (loss.Cut) text += " cut to " + characters(loss.Kept);
+  if (loss.Not_Held > 0) text += (loss.Cut ? ", " : ": ") + characters(loss.Not_Held) + " not held by the code page";
+  return loss.Any() ? text : std::string();
+}
+
+}  // namespace Orvane

@@ -1,0 +1,234 @@
+#include "editing/Undo.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/Test_Files.h"
+#include "platform/Platform.h"
+
+namespace Orvane {
+namespace {
+
+using namespace Testing;
+
+Tag_Change Title_Change(std::string_view title) {
+  return [title](TagInfo& tag, bool) {
+    Assign(tag.Header, "TAG");
+    Assign(tag.Title, title);
+  };
+}
+
+// Keeps every change and says when it was told of it.
+class Recording : public Change_Recorder {
+ public:
+  std::error_code Before(const File_Change& change) override {
+    Befores.push_back(change);
+    return Refuse;
+  }
+  void After(const File_Change& change) override { Changes.push_back(change); }
+
+  std::vector<File_Change> Befores;
+  std::vector<File_Change> Changes;
+  std::error_code Refuse;
+};
+
+class Undo : public ::testing::Test {
+ protected:
+  Temp_Folder Folder;
+};
+
+TEST_F(Undo, PutsBackAnOverwrittenTagByteForByte) {
+  const std::string before = Audio(500) + Tag_Bytes_Of("Old", "Artist", "Album", "1999", "Comment", 17);
+  Write_File(Folder / "a.mp3", before);
+  Recording recording;
+  ASSERT_FALSE(Update_Tag_Recorded(Folder / "a.mp3", Title_Change("New"), &recording));
+  ASSERT_EQ(recording.Changes.size(), 1u);
+  EXPECT_TRUE(recording.Changes[0].Write.Had_Tag);
+  EXPECT_TRUE(recording.Changes[0].Left.has_value());
+  ASSERT_NE(Read_File(Folder / "a.mp3"), before);
+
+  const Undo_Result result = Undo_Changes(recording.Changes);
+  EXPECT_EQ(result.Restored, 1u);
+  EXPECT_TRUE(result.Refused.empty());
+  EXPECT_EQ(Read_File(Folder / "a.mp3"), before);
+}
+
+TEST_F(Undo, CutsOffATagItAdded) {
+  for (const std::size_t size : {0u, 127u, 1000u}) {
+    const std::string before = Audio(size);
+    Write_File(Folder / "a.mp3", before);
+    Recording recording;
+    ASSERT_FALSE(Update_Tag_Recorded(Folder / "a.mp3", Title_Change("New"), &recording));
+    ASSERT_EQ(Read_File(Folder / "a.mp3").size(), size + 128);
+    EXPECT_EQ(Undo_Changes(recording.Changes).Restored, 1u) << size;
+    EXPECT_EQ(Read_File(Folder / "a.mp3"), before) << size;
+  }
+}
+
+TEST_F(Undo, TakesBackARenameChainLastFirst) {
+  Write_File(Folder / "a_b%20c.mp3", Audio(300));
+  Recording recording;
+  ASSERT_FALSE(Rename_Recorded(Folder / "a_b%20c.mp3", Folder / "a b%20c.mp3", &recording));
+  ASSERT_FALSE(Rename_Recorded(Folder / "a b%20c.mp3", Folder / "a b c.mp3", &recording));
+  ASSERT_FALSE(Update_Tag_Recorded(Folder / "a b c.mp3", Title_Change("New"), &recording));
+  ASSERT_EQ(recording.Changes.size(), 3u);
+
+  const Undo_Result result = Undo_Changes(recording.Changes);
+  EXPECT_EQ(result.Restored, 3u);
+  EXPECT_TRUE(result.Refused.empty());
+  EXPECT_EQ(Read_File(Folder / "a_b%20c.mp3"), Audio(300));
+  EXPECT_FALSE(std::filesystem::exists(Folder / "a b c.mp3"));
+  EXPECT_FALSE(std::filesystem::exists(Folder / "a b%20c.mp3"));
+}
+
+TEST_F(Undo, LeavesAloneAFileChangedSinceAndSaysSo) {
+  struct Case {
+    std::string name;
+    std::function<void(const std::filesystem::path&)> meddle;
+  };
+  const Case cases[] = {
+      // Same length, same time, other tag bytes.
+      {"tag bytes",
+       [](const std::filesystem::path& file) {
+         const auto time = std::filesystem::last_write_time(file);
+         std::string bytes = Read_File(file);
+         bytes[bytes.size() - 100] = 'X';
+         Write_File(file, bytes);
+         std::filesystem::last_write_time(file, time);
+       }},
+      // Same tag bytes, but the audio before them rewritten later.
+      {"time",
+       [](const std::filesystem::path& file) {
+         std::string bytes = Read_File(file);
+         bytes[0] = static_cast<char>(bytes[0] + 1);
+         Write_File(file, bytes);
+         std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(5));
+       }},
+      {"length", [](const std::filesystem::path& file) { Write_File(file, Read_File(file) + "more"); }},
+      {"gone", [](const std::filesystem::path& file) { std::filesystem::remove(file); }},
+  };
+  for (const Case& c : cases) {
+    Write_File(Folder / "mine.mp3", Audio(200));
+    Write_File(Folder / "theirs.mp3", Audio(200) + Tag_Bytes_Of("Old", "Artist"));
+    Recording recording;
+    ASSERT_FALSE(Update_Tag_Recorded(Folder / "mine.mp3", Title_Change("New"), &recording));
+    ASSERT_FALSE(Update_Tag_Recorded(Folder / "theirs.mp3", Title_Change("New"), &recording));
+    c.meddle(Folder / "theirs.mp3");
+    const std::string theirs = std::filesystem::exists(Folder / "theirs.mp3") ? Read_File(Folder / "theirs.mp3") : "";
+
+    const Undo_Result result = Undo_Changes(recording.Changes);
+    EXPECT_EQ(result.Restored, 1u) << c.name;
+    ASSERT_EQ(result.Refused.size(), 1u) << c.name;
+    EXPECT_EQ(result.Refused[0].Path, Folder / "theirs.mp3") << c.name;
+    EXPECT_EQ(result.Refused[0].Reason, c.name == "gone" ? "no longer there" : "changed since") << c.name;
+    EXPECT_EQ(Read_File(Folder / "mine.mp3"), Audio(200)) << c.name;
+    if (c.name != "gone") {
+      EXPECT_EQ(Read_File(Folder / "theirs.mp3"), theirs) << c.name;
+    }
+    EXPECT_EQ(Undo_Lines(result),
+              "1 of 2 files were restored.\n\n1 file was left alone:\ntheirs.mp3: " + result.Refused[0].Reason)
+        << c.name;
+  }
+}
+
+TEST_F(Undo, RenameBackNeverReplacesAFile) {
+  Write_File(Folder / "a_b.mp3", Audio(100));
+  Recording recording;
+  ASSERT_FALSE(Rename_Recorded(Folder / "a_b.mp3", Folder / "a b.mp3", &recording));
+  Write_File(Folder / "a_b.mp3", "someone else's");
+  for (const bool dry_run : {true, false}) {
+    const Undo_Result result = Undo_Changes(recording.Changes, dry_run);
+    EXPECT_EQ(result.Restored, 0u);
+    ASSERT_EQ(result.Refused.size(), 1u);
+    EXPECT_EQ(result.Refused[0].Reason, "its former name is taken");
+  }
+  EXPECT_EQ(Read_File(Folder / "a_b.mp3"), "someone else's");
+  EXPECT_EQ(Read_File(Folder / "a b.mp3"), Audio(100));
+}
+
+TEST_F(Undo, ChangeRecordedWithoutItsEnd) {
+  // What a journal holds when the run was killed between the record and the
+  // change, or between the change and the record of its end.
+  const std::string before = Audio(300) + Tag_Bytes_Of("Old", "Artist");
+  Write_File(Folder / "a.mp3", before);
+  Write_File(Folder / "b.mp3", Audio(300));
+  Recording recording;
+  ASSERT_FALSE(Update_Tag_Recorded(Folder / "a.mp3", Title_Change("New"), &recording));
+  recording.Refuse = std::make_error_code(std::errc::interrupted);
+  EXPECT_TRUE(Update_Tag_Recorded(Folder / "b.mp3", Title_Change("New"), &recording));
+  ASSERT_EQ(recording.Befores.size(), 2u);
+  EXPECT_EQ(recording.Changes.size(), 1u);
+  EXPECT_EQ(Read_File(Folder / "b.mp3"), Audio(300));  // refused before it was written
+
+  std::vector<File_Change> unfinished = recording.Befores;
+  for (File_Change& change : unfinished) change.Left.reset();
+  const Undo_Result result = Undo_Changes(unfinished);
+  EXPECT_EQ(result.Restored, 1u);
+  EXPECT_EQ(result.Unchanged, 1u);
+  EXPECT_TRUE(result.Refused.empty());
+  EXPECT_EQ(Read_File(Folder / "a.mp3"), before);
+  EXPECT_EQ(Read_File(Folder / "b.mp3"), Audio(300));
+}
+
+TEST_F(Undo, DryRunTouchesNothing) {
+  Write_File(Folder / "a_b.mp3", Audio(100));
+  Recording recording;
+  ASSERT_FALSE(Update_Tag_Recorded(Folder / "a_b.mp3", Title_Change("New"), &recording));
+  ASSERT_FALSE(Rename_Recorded(Folder / "a_b.mp3", Folder / "a b.mp3", &recording));
+  const std::string after = Read_File(Folder / "a b.mp3");
+  const Undo_Result result = Undo_Changes(recording.Changes, true);
+  EXPECT_EQ(result.Restored, 2u);
+  EXPECT_EQ(Read_File(Folder / "a b.mp3"), after);
+  EXPECT_FALSE(std::filesystem::exists(Folder / "a_b.mp3"));
+}
+
+TEST_F(Undo, HistoryTakesBackTheLastCommandFirst) {
+  Write_File(Folder / "a.mp3", Audio(100));
+  Undo_History history;
+  EXPECT_TRUE(history.Empty());
+  history.Begin_Step();
+  ASSERT_FALSE(Update_Tag_Recorded(Folder / "a.mp3", Title_Change("One"), &history));
+  const std::string after_one = Read_File(Folder / "a.mp3");
+  history.Begin_Step();  // a command that changed nothing
+  history.Begin_Step();
+  ASSERT_FALSE(Update_Tag_Recorded(Folder / "a.mp3", Title_Change("Two"), &history));
+  ASSERT_FALSE(Rename_Recorded(Folder / "a.mp3", Folder / "b.mp3", &history));
+  EXPECT_FALSE(history.Empty());
+
+  Undo_Result result = history.Undo_Last();
+  EXPECT_EQ(result.Restored, 2u);
+  EXPECT_EQ(Undo_Lines(result), "2 files were restored.");
+  EXPECT_EQ(Read_File(Folder / "a.mp3"), after_one);
+  result = history.Undo_Last();
+  EXPECT_EQ(Undo_Lines(result), "1 file was restored.");
+  EXPECT_EQ(Read_File(Folder / "a.mp3"), Audio(100));
+  EXPECT_TRUE(history.Empty());
+  EXPECT_EQ(history.Undo_Last().Restored, 0u);
+}
+
+TEST_F(Undo, HistoryKeepsABoundedNumberOfCommands) {
+  Write_File(Folder / "a.mp3", Audio(100));
+  Undo_History history;
+  for (std::size_t i = 0; i < Undo_History::Most_Steps + 5; ++i) {
+    history.Begin_Step();
+    ASSERT_FALSE(Update_Tag_Recorded(Folder / "a.mp3", Title_Change(std::to_string(i)), &history));
+  }
+  EXPECT_EQ(history.Steps(), Undo_History::Most_Steps);
+}
+
+TEST(UndoLines, NamesAtMostTwentyFiles) {
+  Undo_Result result;
+  result.Restored = 3;
+  for (int i = 0; i < 22; ++i) result.Refused.push_back({"/music/" + std::to_string(i) + ".mp3", "changed since"});
+  const std::string lines = Undo_Lines(result);
+  EXPECT_TRUE(lines.starts_with("3 of 25 files were restored.\n\n22 files were left alone:\n0.mp3: changed since\n"))
+      << lines;
+  EXPECT_TRUE(lines.ends_with("\n19.mp3: changed since\n... and 2 more.")) << lines;
+}
+
+}  // namespace
+}  // namespace Orvane
