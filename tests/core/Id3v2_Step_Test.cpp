@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/Fake_Window.h"
 #include "core/Test_Files.h"
 #include "editing/Editor.h"
