@@ -140,30 +140,30 @@ std::string Undo_Rename(const File_Change& change, File_View& view) {
 }  // namespace
 
 std::optional<File_Stamp> Stamp_Of(const std::filesystem::path& path) {
-  std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(path, error);
-  if (error) return std::nullopt;
-  const auto modified = std::filesystem::last_write_time(path, error);
-  if (error) return std::nullopt;
-  // Counted from 1970, so that the figure means the same to every program.
-  const auto since_epoch = std::chrono::duration_cast<std::chrono::nanoseconds>(
-      std::chrono::file_clock::to_sys(modified).time_since_epoch());
-  return File_Stamp{size, static_cast<std::int64_t>(since_epoch.count())};
+  Platform::File_Status status;
+  if (Platform::Status_Of(path, status)) return std::nullopt;
+  return File_Stamp{status.Size, status.Modified};
 }
 
+// The stamps come from the open file itself: a recorded write costs no more
+// system calls than one that is not.
 std::error_code Update_Tag_Recorded(const std::filesystem::path& path, const Tag_Change& change,
                                     Change_Recorder* recorder) {
   if (recorder == nullptr) return Update_Tag_In_File(path, change);
   File_Change record;
   record.What = File_Change::Kind::Tag;
   record.Path = path;
-  const std::error_code error = Update_Tag_In_File(path, change, [&](const Tag_Write& write) {
-    record.Write = write;
-    record.Former = Stamp_Of(path);
-    return recorder->Before(record);
-  });
+  Tag_Left left;
+  const std::error_code error = Update_Tag_In_File(
+      path, change,
+      [&](const Tag_Write& write) {
+        record.Write = write;
+        record.Former = File_Stamp{write.Former_Length, write.Former_Modified};
+        return recorder->Before(record);
+      },
+      &left);
   if (!error) {
-    record.Left = Stamp_Of(path);
+    record.Left = File_Stamp{left.Length, left.Modified};
     recorder->After(record);
   }
   return error;

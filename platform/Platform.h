@@ -17,6 +17,18 @@ namespace Orvane::Platform {
 std::error_code Not_A_Regular_File();
 
 // An open regular file. Move-only; closes on destruction.
+// A file's length and last modification time (nanoseconds since 1970), enough
+// to notice that someone changed the file.
+struct File_Status {
+  std::uint64_t Size = 0;
+  std::int64_t Modified = 0;
+
+  bool operator==(const File_Status&) const = default;
+};
+
+// The status of the file at `path`, symbolic links followed, in one call.
+std::error_code Status_Of(const std::filesystem::path& path, File_Status& status);
+
 class File {
  public:
   enum class Access { Read, Read_Write };
@@ -39,7 +51,9 @@ class File {
   bool Is_Open() const { return Handle >= 0; }
 
   // Length in bytes as of the open.
-  std::uint64_t Size() const { return Length; }
+  std::uint64_t Size() const { return Opened.Size; }
+  // Length and modification time as of the open.
+  const File_Status& Status_At_Open() const { return Opened; }
 
   // Reads exactly out.size() bytes at offset; a short read is an error.
   std::error_code Read_At(std::uint64_t offset, std::span<char> out) const;
@@ -53,8 +67,9 @@ class File {
   // receives the offset just past the last byte written, also after a failure.
   std::error_code Append(std::span<const char> data, std::uint64_t& end);
 
-  // The file's length now, which another program may have changed since the open.
-  std::error_code Current_Size(std::uint64_t& size) const;
+  // The file's length and modification time now, which this or another program
+  // may have changed since the open.
+  std::error_code Current_Status(File_Status& status) const;
 
   // Cuts the file back to `length` bytes.
   std::error_code Truncate(std::uint64_t length);
@@ -73,7 +88,7 @@ class File {
 
  private:
   int Handle = -1;
-  std::uint64_t Length = 0;
+  File_Status Opened;
 };
 
 // Renames `from` to `to`, which must not exist. Never replaces an existing file,

@@ -20,6 +20,11 @@ namespace {
 
 std::error_code Last_Error() { return {errno, std::generic_category()}; }
 
+File_Status Status_From(const struct stat& info) {
+  return {static_cast<std::uint64_t>(info.st_size),
+          static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+}
+
 // A write past the file-size limit (RLIMIT_FSIZE, as a quota sets it) raises
 // SIGXFSZ, whose default ends the process between two bytes of a tag. Ignored,
 // the write fails with EFBIG instead, and the tag code undoes what went out. A
@@ -72,17 +77,17 @@ File File::Open(const std::filesystem::path& path, Access access, std::error_cod
     file.Close();
     return file;
   }
-  file.Length = static_cast<std::uint64_t>(info.st_size);
+  file.Opened = Status_From(info);
   return file;
 }
 
-File::File(File&& other) noexcept : Handle(other.Handle), Length(other.Length) { other.Handle = -1; }
+File::File(File&& other) noexcept : Handle(other.Handle), Opened(other.Opened) { other.Handle = -1; }
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
     Close();
     Handle = other.Handle;
-    Length = other.Length;
+    Opened = other.Opened;
     other.Handle = -1;
   }
   return *this;
@@ -144,10 +149,17 @@ std::error_code File::Append(std::span<const char> data, std::uint64_t& end) {
   return error;
 }
 
-std::error_code File::Current_Size(std::uint64_t& size) const {
+std::error_code File::Current_Status(File_Status& status) const {
   struct stat info {};
   if (::fstat(Handle, &info) != 0) return Last_Error();
-  size = static_cast<std::uint64_t>(info.st_size);
+  status = Status_From(info);
+  return {};
+}
+
+std::error_code Status_Of(const std::filesystem::path& path, File_Status& status) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return Last_Error();
+  status = Status_From(info);
   return {};
 }
 

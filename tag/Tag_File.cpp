@@ -39,7 +39,7 @@ class Tag_File_Category : public std::error_category {
 // A tag is appended with O_APPEND, so that a program appending to the file at the
 // same moment never loses bytes to it; a length that moved during the write is
 // reported, since the file may then no longer end in the tag.
-std::error_code Put_Tag(File& file, const Found_Tag& found, const TagInfo& tag) {
+std::error_code Put_Tag(File& file, const Found_Tag& found, const TagInfo& tag, Tag_Left* left = nullptr) {
   const Tag_Bytes bytes = Render(tag);
   std::error_code error;
   std::uint64_t expected_size = found.Offset + Tag_Size;
@@ -51,18 +51,21 @@ std::error_code Put_Tag(File& file, const Found_Tag& found, const TagInfo& tag) 
     error = file.Append(bytes, end);
     if (error) {
       // Only our own bytes are cut off: never those of a program that appended after them.
-      std::uint64_t size = 0;
-      if (!file.Current_Size(size) && size == end && end >= found.Offset) (void)file.Truncate(found.Offset);
+      Platform::File_Status now;
+      if (!file.Current_Status(now) && now.Size == end && end >= found.Offset) (void)file.Truncate(found.Offset);
     }
     expected_size = end;
     if (!error && end != found.Offset + Tag_Size) error = Changed_While_Writing();
   }
-  std::uint64_t size = 0;
-  if (!error && !file.Current_Size(size) && size != expected_size) error = Changed_While_Writing();
+  // Should the length be unknowable, the modification time stays 0: an undo then
+  // takes the file for changed since, and leaves it alone.
+  Platform::File_Status now{expected_size, 0};
+  if (!error && !file.Current_Status(now) && now.Size != expected_size) error = Changed_While_Writing();
   if (error) {
     (void)file.Close();
     return error;
   }
+  if (left != nullptr) *left = {now.Size, now.Modified};
   return file.Close();
 }
 
@@ -72,6 +75,7 @@ Tag_Write Planned_Write(const File& file, const Found_Tag& found, const TagInfo&
   write.Had_Tag = found.Has_Tag;
   if (found.Has_Tag) write.Former = found.Bytes;
   write.Written = Render(tag);
+  write.Former_Modified = file.Status_At_Open().Modified;
   return write;
 }
 
@@ -104,7 +108,7 @@ std::error_code Write_Tag(const TagInfo& tag, const std::filesystem::path& path)
 }
 
 std::error_code Update_Tag_In_File(const std::filesystem::path& path, const Tag_Change& change,
-                                   const Before_Tag_Write& before) {
+                                   const Before_Tag_Write& before, Tag_Left* left) {
   std::error_code error;
   File file = File::Open(path, File::Access::Read_Write, error);
   if (error) return error;
@@ -115,7 +119,7 @@ std::error_code Update_Tag_In_File(const std::filesystem::path& path, const Tag_
   if (before) {
     if ((error = before(Planned_Write(file, found, tag)))) return error;
   }
-  return Put_Tag(file, found, tag);
+  return Put_Tag(file, found, tag, left);
 }
 
 std::error_code Plan_Tag_Update(const std::filesystem::path& path, const Tag_Change& change, Tag_Write& plan) {

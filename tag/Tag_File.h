@@ -53,13 +53,23 @@ struct Tag_Write {
   bool Had_Tag = false;             // the new tag goes over the old one; without, it is appended
   Tag_Bytes Former{};               // the old tag, when Had_Tag; zeros otherwise
   Tag_Bytes Written{};              // the 128 bytes that go to the file
+  std::int64_t Former_Modified = 0; // the file's modification time before the write (ns since 1970)
 };
 // Told of the write before any byte of it reaches the file; an error it returns
 // stops the write, the file stays as it was, and Update_Tag_In_File returns it.
 using Before_Tag_Write = std::function<std::error_code(const Tag_Write& write)>;
 
+// The file as a write that succeeded left it, taken from the open file itself, so
+// that whoever keeps it for an undo needs no second look at the path.
+struct Tag_Left {
+  std::uint64_t Length = 0;
+  std::int64_t Modified = 0;  // ns since 1970
+};
+
+// `left`, when given, receives the file's length and modification time once the
+// write succeeded.
 std::error_code Update_Tag_In_File(const std::filesystem::path& path, const Tag_Change& change,
-                                   const Before_Tag_Write& before = {});
+                                   const Before_Tag_Write& before = {}, Tag_Left* left = nullptr);
 
 // The write Update_Tag_In_File would make, into `plan`, without making it: the
 // file is opened for reading only. Returns why the file could not be read.
