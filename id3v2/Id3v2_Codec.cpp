@@ -2,9 +2,8 @@
 
 #include <taglib/id3v2tag.h>
 #include <taglib/tbytevector.h>
-#include <taglib/tbytevectorstream.h>
+#include <taglib/id3v2header.h>
 #include <taglib/tdebuglistener.h>
-#include <taglib/tfile.h>
 #include <taglib/tstring.h>
 
 #include <algorithm>
@@ -15,14 +14,15 @@ namespace Orvane {
 
 namespace {
 
-// TagLib reads a tag from a File; this one is the tag's bytes in memory, so that
-// TagLib neither opens the file again nor looks at its audio.
-class Buffer_File : public TagLib::File {
+// A tag parsed straight from its bytes in memory: TagLib neither opens the file
+// nor looks at its audio, and no File or stream object is made for each tag.
+// `tag_bytes` is the whole tag, header included.
+class Buffer_Tag : public TagLib::ID3v2::Tag {
  public:
-  explicit Buffer_File(TagLib::IOStream* stream) : TagLib::File(stream) {}
-  TagLib::Tag* tag() const override { return nullptr; }
-  TagLib::AudioProperties* audioProperties() const override { return nullptr; }
-  bool save() override { return false; }
+  explicit Buffer_Tag(const TagLib::ByteVector& tag_bytes) {
+    header()->setData(tag_bytes.mid(0, TagLib::ID3v2::Header::size()));
+    if (header()->tagSize() != 0) parse(tag_bytes.mid(TagLib::ID3v2::Header::size(), header()->tagSize()));
+  }
 };
 
 // TagLib reports odd frames on standard error; here a damaged tag is told of by
@@ -121,9 +121,7 @@ std::optional<Id3v2_Header> Parse_Id3v2_Header(std::span<const char> first_ten) 
 }
 
 Id3v2_Tag Parse_Id3v2(std::string_view tag_bytes) {
-  TagLib::ByteVectorStream stream(Bytes_Of(tag_bytes));
-  Buffer_File file(&stream);
-  const TagLib::ID3v2::Tag tag(&file, 0);
+  const Buffer_Tag tag(Bytes_Of(tag_bytes));
   Id3v2_Tag result;
   result.Version = static_cast<int>(tag.header()->majorVersion());
   result[Id3v2_Field::Title] = Utf8(tag.title());
@@ -138,9 +136,7 @@ Id3v2_Tag Parse_Id3v2(std::string_view tag_bytes) {
 
 std::error_code Render_Id3v2(std::string_view tag_bytes, const Id3v2_Changes& changes, std::size_t space,
                              std::string& out) {
-  TagLib::ByteVectorStream stream(Bytes_Of(tag_bytes));
-  Buffer_File file(&stream);
-  TagLib::ID3v2::Tag tag(&file, 0);
+  Buffer_Tag tag(Bytes_Of(tag_bytes));
   const int version = static_cast<int>(tag.header()->majorVersion());
   if (version < 3) return Id3v2_Error::Cannot_Write_V2_2;
   for (std::size_t i = 0; i < changes.size(); ++i) {

@@ -23,19 +23,24 @@ struct Found_Id3v2 {
   std::string Bytes;  // the whole tag
 };
 
-// Reads the first ten bytes, and the tag's bytes when they start one. A tag that
-// claims more bytes than the file has is an error.
+// Reads the start of the file, and the tag's bytes when it starts with one. The
+// first read takes a whole page, which holds most tags without pictures, so that
+// such a tag costs no second read. A tag that claims more bytes than the file has
+// is an error.
 std::error_code Find_Id3v2(const File& file, Found_Id3v2& found) {
+  constexpr std::size_t First_Read = 4096;
   if (file.Size() < Id3v2_Header_Size) return {};
-  std::array<char, Id3v2_Header_Size> head{};
-  if (auto error = file.Read_At(0, head)) return error;
-  found.Header = Parse_Id3v2_Header(head);
+  std::array<char, First_Read> head;
+  const auto first = std::span(head).first(static_cast<std::size_t>(std::min<std::uint64_t>(file.Size(), First_Read)));
+  if (auto error = file.Read_At(0, first)) return error;
+  found.Header = Parse_Id3v2_Header(first);
   if (!found.Header) return {};
   if (found.Header->Size > file.Size()) return Id3v2_Error::Runs_Past_End;
+  const std::size_t have = std::min(first.size(), found.Header->Size);
+  found.Bytes.assign(first.data(), have);
+  if (have == found.Header->Size) return {};
   found.Bytes.resize(found.Header->Size);
-  std::copy(head.begin(), head.end(), found.Bytes.begin());
-  return file.Read_At(Id3v2_Header_Size,
-                      std::span(found.Bytes).subspan(Id3v2_Header_Size));
+  return file.Read_At(have, std::span(found.Bytes).subspan(have));
 }
 
 // The file a path stands for, links followed: the new file goes beside it and

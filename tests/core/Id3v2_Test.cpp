@@ -110,6 +110,24 @@ TEST_F(Id3v2, AFileWithoutAnId3v2TagReadsAsBefore) {
   EXPECT_EQ(missing.V1.Error, std::errc::no_such_file_or_directory);
 }
 
+// Most tags come in with the first read of the file; larger ones, and tags that
+// end just past it, need a second read and must come out whole all the same.
+TEST_F(Id3v2, ReadsATagOfAnySizeWhole) {
+  for (const std::size_t length : {10, 2900, 3000, 3100, 70000}) {
+    SCOPED_TRACE(length);
+    const auto path = Folder / ("size-" + std::to_string(length) + ".mp3");
+    std::filesystem::copy_file(Fixtures / "v23-latin1-padded.mp3", path);
+    Id3v2_Changes changes;
+    changes[0] = std::string(length, 'x');
+    bool had_tag = false;
+    ASSERT_FALSE(Access.Write_Id3v2(path, changes, had_tag));
+    const Tags_Read read = Access.Read_Tags(path);
+    ASSERT_TRUE(read.V2);
+    EXPECT_EQ((*read.V2)[F::Title], changes[0]);
+    EXPECT_EQ((*read.V2)[F::Artist], (*Access.Read_Tags(Fixtures / "v23-latin1-padded.mp3").V2)[F::Artist]);
+  }
+}
+
 TEST_F(Id3v2, ATagRunningPastTheEndIsReportedAndNeverWritten) {
   const auto path = Copy("v24-cut-short.mp3");
   const std::string before = Read_File(path);
