@@ -13,7 +13,7 @@
 #include <cerrno>
 #include <stdexcept>
 
-extern char** environ;
+#include "cli/Run_Cli.h"
 
 namespace Orvane::Testing {
 
@@ -84,7 +84,7 @@ Cli_Process::Cli_Process(const std::vector<std::string>& arguments, const std::f
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
-  const int spawned = ::posix_spawn(&Pid, ORVANE_CLI_PATH, &actions, &attributes, argv.data(), environ);
+  const int spawned = ::posix_spawn(&Pid, ORVANE_CLI_PATH, &actions, &attributes, argv.data(), const_cast<char* const*>(Cli_Environment()));
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (spawned != 0) {

@@ -10,6 +10,9 @@
 #include <array>
 #include <cerrno>
 #include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/Test_Files.h"
 
@@ -105,7 +108,7 @@ Cli_Run Run_Cli(const std::vector<std::string>& arguments, const std::filesystem
   argv.push_back(nullptr);
 
   pid_t child = -1;
-  const int spawned = ::posix_spawn(&child, ORVANE_CLI_PATH, &actions, nullptr, argv.data(), environ);
+  const int spawned = ::posix_spawn(&child, ORVANE_CLI_PATH, &actions, nullptr, argv.data(), const_cast<char* const*>(Cli_Environment()));
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) throw std::runtime_error("cannot start " ORVANE_CLI_PATH);
   out_write.Reset();
@@ -118,6 +121,27 @@ Cli_Run Run_Cli(const std::vector<std::string>& arguments, const std::filesystem
   }
   run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
+}
+
+char* const* Cli_Environment() {
+  static const std::vector<std::string> variables = [] {
+    std::vector<std::string> kept;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+      const std::string_view text = *variable;
+      if (!text.starts_with("LC_") && !text.starts_with("LANG=") && !text.starts_with("LANGUAGE=")) {
+        kept.emplace_back(text);
+      }
+    }
+    kept.emplace_back("LC_ALL=C.UTF-8");
+    return kept;
+  }();
+  static const std::vector<char*> pointers = [] {
+    std::vector<char*> list;
+    for (const std::string& variable : variables) list.push_back(const_cast<char*>(variable.c_str()));
+    list.push_back(nullptr);
+    return list;
+  }();
+  return pointers.data();
 }
 
 std::vector<std::string> Lines(const std::string& text) {

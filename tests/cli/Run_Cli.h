@@ -24,6 +24,11 @@ enum class Error_Stream { Pipe, Terminal };
 Cli_Run Run_Cli(const std::vector<std::string>& arguments, const std::filesystem::path& folder = ".",
                 Error_Stream error_stream = Error_Stream::Pipe, bool* terminal_available = nullptr);
 
+// The environment the program runs in: the tests' own, but with the C locale in
+// UTF-8, so that the code page the program picks from the locale is Windows-1252
+// whatever the locale of whoever runs the tests.
+char* const* Cli_Environment();
+
 // Splits output into its lines, without the newlines.
 std::vector<std::string> Lines(const std::string& text);
 
