@@ -182,7 +182,7 @@ int Run_Set(const Paths& paths, const Field_Values& values, bool nul_ends, bool 
     }
     if (values.Genre) fields.push_back(Id3v2_Field::Genre);
     return For_Each_Mp3_Path(paths, reporter, [&](const std::filesystem::path& file) {
-      return Keep_Id3v2_In_Step(Set_Fields(file, values, false, journal), fields);
+      return Keep_Id3v2_In_Step(Set_Fields(file, values, false, journal), fields, Taglib_Id3v2(), journal);
     });
   }
   return For_Each_Path(
@@ -201,7 +201,7 @@ int Run_File_To_Tag(const Paths& paths, bool nul_ends, bool keep_v2) {
   if (keep_v2 && !dry_run) {
     constexpr std::array fields = {Id3v2_Field::Title, Id3v2_Field::Artist};
     return For_Each_Mp3_Path(paths, reporter, [&](const std::filesystem::path& file) {
-      return Keep_Id3v2_In_Step(File_To_Tag(file, false, journal), fields);
+      return Keep_Id3v2_In_Step(File_To_Tag(file, false, journal), fields, Taglib_Id3v2(), journal);
     });
   }
   return For_Each_Path(
@@ -211,18 +211,21 @@ int Run_File_To_Tag(const Paths& paths, bool nul_ends, bool keep_v2) {
       });
 }
 
-int Run_From_V2(const Paths& paths, bool dry_run, bool nul_ends) {
-  Reporter reporter(Change::Tag, dry_run);
+int Run_From_V2(const Paths& paths, bool nul_ends) {
+  Reporter reporter(Change::Tag, Settings.Dry_Run);
+  reporter.Set_Strict(Settings.Strict);
   if (nul_ends) reporter.End_Lines_With_Nul();
-  return For_Each_Mp3_Path(paths, reporter,
-                           [&](const std::filesystem::path& file) { return Id3v2_To_Tag(file, dry_run); });
+  return For_Each_Mp3_Path(paths, reporter, [&](const std::filesystem::path& file) {
+    return Id3v2_To_Tag(file, Settings.Dry_Run, Taglib_Id3v2(), Settings.Journal);
+  });
 }
 
 int Run_To_V2(const Paths& paths, bool dry_run, bool nul_ends) {
   Reporter reporter(Change::Tag, dry_run);
   if (nul_ends) reporter.End_Lines_With_Nul();
-  return For_Each_Mp3_Path(paths, reporter,
-                           [&](const std::filesystem::path& file) { return Tag_To_Id3v2(file, dry_run); });
+  return For_Each_Mp3_Path(paths, reporter, [&](const std::filesystem::path& file) {
+    return Tag_To_Id3v2(file, dry_run, Taglib_Id3v2(), Settings.Journal);
+  });
 }
 
 int Run_Tag_To_File(const Paths& paths, bool dry_run, bool nul_ends) {
@@ -264,6 +267,8 @@ int Run_Undo(const std::filesystem::path& journal_path, bool dry_run) {
   }
   // The index of each change, found from the change itself as the undo goes.
   std::size_t at = journal.Changes.size();
+  // Both tags of a file written by one command (--keep-v2) make one line.
+  const File_Change* last = nullptr;
   Undo_Changes(journal.Changes, dry_run, [&](const File_Change& change, Undo_Outcome outcome, std::string_view reason) {
     --at;
     if (outcome == Undo_Outcome::Refused) return reporter.Failure(change.Path, "not restored: " + std::string(reason));
@@ -272,7 +277,10 @@ int Run_Undo(const std::filesystem::path& journal_path, bool dry_run) {
     std::string line = dry_run ? "would restore: " : "restored: ";
     line += Platform::Path_Bytes(change.What == File_Change::Kind::Rename ? change.Former_Path : change.Path);
     line += '\n';
-    reporter.Out(line);
+    const bool same_file = last != nullptr && last->Path == change.Path && last->What != change.What &&
+                           last->What != File_Change::Kind::Rename && change.What != File_Change::Kind::Rename;
+    last = &change;
+    if (!same_file) reporter.Out(line);
   });
   return reporter.Exit_Status();
 }

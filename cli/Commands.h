@@ -40,8 +40,9 @@ int Run_Show(const Paths& paths, bool json);
 // With `keep_v2`, the fields written also go into each file's existing ID3v2 tag.
 int Run_Set(const Paths& paths, const Field_Values& values, bool nul_ends = false, bool keep_v2 = false);
 int Run_File_To_Tag(const Paths& paths, bool nul_ends = false, bool keep_v2 = false);
-// ID3v2 to Tag and Tag to ID3v2 (of a folder: of each MP3 file).
-int Run_From_V2(const Paths& paths, bool dry_run, bool nul_ends = false);
+// ID3v2 to Tag and Tag to ID3v2 (of a folder: of each MP3 file). ID3v2 to Tag
+// takes its dry run and --strict from the settings, as Run_Set does.
+int Run_From_V2(const Paths& paths, bool nul_ends = false);
 int Run_To_V2(const Paths& paths, bool dry_run, bool nul_ends = false);
 int Run_Tag_To_File(const Paths& paths, bool dry_run, bool nul_ends = false);
 // `pattern` is Percent_20 or Underscore.

@@ -4,6 +4,8 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <span>
+#include <string_view>
 
 #include "cli/Json_Output.h"
 #include "editing/Folder.h"
@@ -14,9 +16,10 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::string Hex(const Tag_Bytes& bytes) {
+std::string Hex(std::span<const char> bytes) {
   constexpr std::string_view digits = "0123456789abcdef";
   std::string hex;
+  hex.reserve(2 * bytes.size());
   for (const char c : bytes) {
     const auto byte = static_cast<unsigned char>(c);
     hex += digits[byte >> 4];
@@ -32,16 +35,32 @@ int Hex_Digit(char c) {
   return -1;
 }
 
-std::optional<Tag_Bytes> From_Hex(const std::string& hex) {
-  if (hex.size() != 2 * Tag_Size) return std::nullopt;
-  Tag_Bytes bytes{};
-  for (std::size_t i = 0; i < Tag_Size; ++i) {
+// The bytes of an even number of hex digits into `bytes`; false for anything else.
+bool From_Hex(std::string_view hex, std::span<char> bytes) {
+  if (hex.size() != 2 * bytes.size()) return false;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
     const int high = Hex_Digit(hex[2 * i]);
     const int low = Hex_Digit(hex[2 * i + 1]);
-    if (high < 0 || low < 0) return std::nullopt;
+    if (high < 0 || low < 0) return false;
     bytes[i] = static_cast<char>(high * 16 + low);
   }
+  return true;
+}
+
+std::optional<Tag_Bytes> From_Hex(const std::string& hex) {
+  Tag_Bytes bytes{};
+  if (!From_Hex(hex, bytes)) return std::nullopt;
   return bytes;
+}
+
+// An ID3v2 tag of a change line, kept as the undo keeps it; nothing when damaged.
+std::optional<Kept_Tag> Kept_Tag_Of(const Json& object, const char* bytes_key, const char* size_key) {
+  const std::string hex = object.at(bytes_key).get<std::string>();
+  Kept_Tag tag;
+  tag.Size = object.at(size_key).get<std::uint64_t>();
+  tag.Bytes.resize(hex.size() / 2);
+  if (!From_Hex(hex, tag.Bytes) || tag.Bytes.size() > tag.Size) return std::nullopt;
+  return tag;
 }
 
 std::string Path_Text(const std::filesystem::path& path) { return Json_Path(Platform::Path_Bytes(path)); }
@@ -78,6 +97,20 @@ std::optional<File_Change> Change_Of(const Json& object) {
     change.Former_Path = Path_Of(object.at("former_path").get<std::string>());
     return change;
   }
+  if (object.contains("former_size")) {
+    change.Former =
+        File_Stamp{object.at("former_size").get<std::uint64_t>(), object.at("former_modified").get<std::int64_t>()};
+  }
+  if (kind == "id3v2") {
+    change.What = File_Change::Kind::Id3v2;
+    change.V2.Former_Length = object.at("former_length").get<std::uint64_t>();
+    const auto former = Kept_Tag_Of(object, "former_tag", "former_tag_size");
+    const auto written = Kept_Tag_Of(object, "written_tag", "written_tag_size");
+    if (!former || !written) return std::nullopt;
+    change.V2.Former = *former;
+    change.V2.Written = *written;
+    return change;
+  }
   if (kind != "tag") return std::nullopt;
   change.What = File_Change::Kind::Tag;
   change.Write.Former_Length = object.at("former_length").get<std::uint64_t>();
@@ -87,10 +120,6 @@ std::optional<File_Change> Change_Of(const Json& object) {
   if (!former || !written) return std::nullopt;
   change.Write.Former = *former;
   change.Write.Written = *written;
-  if (object.contains("former_size")) {
-    change.Former =
-        File_Stamp{object.at("former_size").get<std::uint64_t>(), object.at("former_modified").get<std::int64_t>()};
-  }
   return change;
 }
 
@@ -123,6 +152,14 @@ std::error_code Journal_Writer::Before(const File_Change& change) {
   if (change.What == File_Change::Kind::Rename) {
     object =
         Json{{"change", "rename"}, {"path", Path_Text(change.Path)}, {"former_path", Path_Text(change.Former_Path)}};
+  } else if (change.What == File_Change::Kind::Id3v2) {
+    object = Json{{"change", "id3v2"},
+                  {"path", Path_Text(change.Path)},
+                  {"former_length", change.V2.Former_Length},
+                  {"former_tag", Hex(change.V2.Former.Bytes)},
+                  {"former_tag_size", change.V2.Former.Size},
+                  {"written_tag", Hex(change.V2.Written.Bytes)},
+                  {"written_tag_size", change.V2.Written.Size}};
   } else {
     object = Json{{"change", "tag"},
                   {"path", Path_Text(change.Path)},
@@ -130,10 +167,10 @@ std::error_code Journal_Writer::Before(const File_Change& change) {
                   {"had_tag", change.Write.Had_Tag},
                   {"former", Hex(change.Write.Former)},
                   {"written", Hex(change.Write.Written)}};
-    if (change.Former) {
-      object["former_size"] = change.Former->Size;
-      object["former_modified"] = change.Former->Modified;
-    }
+  }
+  if (change.What != File_Change::Kind::Rename && change.Former) {
+    object["former_size"] = change.Former->Size;
+    object["former_modified"] = change.Former->Modified;
   }
   return File.Append(Line(object), true);
 }

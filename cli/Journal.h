@@ -7,6 +7,10 @@
 //   {"change":"tag","path":P,"former_length":N,"had_tag":B,"former":HEX,
 //    "written":HEX,"former_size":N,"former_modified":NS}
 //   {"change":"rename","path":NEW,"former_path":OLD}
+//   {"change":"id3v2","path":P,"former_length":N,"former_tag":HEX,"former_tag_size":N,
+//    "written_tag":HEX,"written_tag_size":N,"former_size":N,"former_modified":NS}
+//                                             an ID3v2 tag written; each tag's bytes
+//                                             without the zero bytes that end it
 //   {"done":{"size":N,"modified":NS}}         the change on the line before reached its file
 //   {"undone":I}                              change I (counting change lines from 0) was taken back
 //

@@ -253,20 +253,23 @@ touched.)~";
   file_to_tag->add_flag("--keep-v2", keep_v2, Keep_V2_Help);
 
   CLI::App* from_v2 = app.add_subcommand("from-v2", "ID3v2 to Tag: each file's ID3v1 tag from its ID3v2 tag");
-  from_v2->add_flag("--dry-run", dry_run, Tag_Dry_Run_Help);
   Add_Null(*from_v2, nul_ends);
+  Add_Change_Options(*from_v2, common, true);
   Add_Paths(*from_v2, paths);
   from_v2->footer(std::string(R"~(The ID3v1 tag is written from the ID3v2 fields: each text cut to its field, a
 character the tag's code page cannot hold written as "?", the genre by its name
 (255 for a name the genre table lacks), a track number up to 255 as the ID3v1.1
-track byte. A file without an ID3v2 tag, or whose tags already agree, is left
-alone. A folder PATH: each of its MP3 files.
+track byte. A text cut, or a character written as "?", is told on standard
+error: "orvane-cli: PATH: warning: title cut to 30 characters". A file without
+an ID3v2 tag, or whose tags already agree, is left alone. A folder PATH: each
+of its MP3 files.
 
 )~") + Tag_Footer);
 
   CLI::App* to_v2 = app.add_subcommand("to-v2", "Tag to ID3v2: the ID3v1 fields into each file's ID3v2 tag");
   to_v2->add_flag("--dry-run", dry_run, Tag_Dry_Run_Help);
   Add_Null(*to_v2, nul_ends);
+  Add_Change_Options(*to_v2, common, false);
   Add_Paths(*to_v2, paths);
   to_v2->footer(std::string(R"~(Each field in which the ID3v1 tag says something other than the ID3v2 tag is
 written into the ID3v2 tag; the other frames stay. A file without an ID3v2 tag
@@ -342,7 +345,7 @@ back, 1 when any was left alone.)~");
     return Cli::Run_Set(To_Paths(paths), values, nul_ends, keep_v2);
   }
   if (*file_to_tag) return Cli::Run_File_To_Tag(To_Paths(paths), nul_ends, keep_v2);
-  if (*from_v2) return Cli::Run_From_V2(To_Paths(paths), dry_run, nul_ends);
+  if (*from_v2) return Cli::Run_From_V2(To_Paths(paths), nul_ends);
   if (*to_v2) return Cli::Run_To_V2(To_Paths(paths), dry_run, nul_ends);
   if (*tag_to_file) return Cli::Run_Tag_To_File(To_Paths(paths), dry_run, nul_ends);
   if (*remove_20) return Cli::Run_Clean_Names(To_Paths(paths), Percent_20, dry_run, nul_ends);

@@ -122,22 +122,6 @@ void Assign_Noting(File_Result& result, std::string_view name, std::span<char> f
   if (loss.Any()) result.Lost.push_back({name, loss});
 }
 
-// A tag change as the operations make it: planned only in a dry run, else
-// written and told to the recorder.
-void Change_Tag(File_Result& result, const Tag_Change& change, bool dry_run, Change_Recorder* recorder) {
-  if (dry_run) {
-    Tag_Write plan;
-    result.Error = Plan_Tag_Update(result.Path, change, plan);
-    if (!result.Error) result.Planned = plan;
-  } else {
-    result.Error = Update_Tag_Recorded(result.Path, change, recorder);
-  }
-  if (result.Error) {
-    result.Result = Outcome::Failed;
-    result.Lost.clear();
-  }
-}
-
 std::string Replace_All(std::string_view text, std::string_view pattern, std::string_view replacement) {
   std::string out;
   for (std::size_t pos = 0;;) {
@@ -182,6 +166,20 @@ Name_Parts Read_Name(std::string_view name) {
   const std::size_t title_start = dash == std::string_view::npos ? 0 : dash + 1;
   if (title_start <= end) parts.Title = Trim(name.substr(title_start, end - title_start));
   return parts;
+}
+
+void Change_Tag(File_Result& result, const Tag_Change& change, bool dry_run, Change_Recorder* recorder) {
+  if (dry_run) {
+    Tag_Write plan;
+    result.Error = Plan_Tag_Update(result.Path, change, plan);
+    if (!result.Error) result.Planned = plan;
+  } else {
+    result.Error = Update_Tag_Recorded(result.Path, change, recorder);
+  }
+  if (result.Error) {
+    result.Result = Outcome::Failed;
+    result.Lost.clear();
+  }
 }
 
 File_Result File_To_Tag(const std::filesystem::path& file, bool dry_run, Change_Recorder* recorder) {

@@ -83,6 +83,11 @@ Name_Parts Read_Name(std::string_view name);
 // File_Result::Planned and what would be lost, write nothing) and a `recorder`
 // told of each write (none when null); so do the renames.
 
+// A tag change as the operations make it: in a dry run only planned (into
+// result.Planned), else written and told to `recorder`. A failure makes the
+// result Failed with its Error, and forgets result.Lost: nothing was written.
+void Change_Tag(File_Result& result, const Tag_Change& change, bool dry_run, Change_Recorder* recorder);
+
 // "File to Tag": writes the artist and title read from the file's name into its
 // tag (appending one when it has none), keeping album, year, comment and genre.
 File_Result File_To_Tag(const std::filesystem::path& file, bool dry_run = false, Change_Recorder* recorder = nullptr);

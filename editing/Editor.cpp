@@ -169,7 +169,7 @@ void Editor::mnuUndo_Click() {
     return Ports.messages.Show(
         {std::string(Texts::Nothing_To_Undo), std::string(Texts::Information), Message_Icon::Information});
   }
-  const Undo_Result result = History.Undo_Last();
+  const Undo_Result result = History.Undo_Last(*Id3v2);
   Refresh();
   Ports.messages.Show({Undo_Lines(result), std::string(Texts::Information), Message_Icon::Information});
 }

@@ -151,11 +151,12 @@ class Editor {
   void mnuV2ToTags_Click();
   void mnuTagsToV2_Click();
   // The current-file forms: a file without the tag to copy from or into is told
-  // so; then the refresh; a write that fails is reported.
+  // so; then the refresh; a write that fails is reported, and so is text that
+  // "ID3v2 to Tag" could not write whole.
   void V2ToTag_File(const std::filesystem::path& path);
   void TagToV2_File(const std::filesystem::path& path);
   // The folder forms, on each MP3 file: the refresh, then a message that names
-  // the files that could not be written.
+  // the files that could not be written, and those that lost text.
   void V2ToTag_Folder(const std::filesystem::path& folder);
   void TagToV2_Folder(const std::filesystem::path& folder);
 
@@ -184,7 +185,7 @@ class Editor {
 
   void Set_Notice(std::string notice);
   // An ID3v1 write's result, followed into the ID3v2 tag while Keep_Id3v2 is on.
-  File_Result Kept_In_Step(File_Result written, std::span<const Id3v2_Field> fields) const;
+  File_Result Kept_In_Step(File_Result written, std::span<const Id3v2_Field> fields);
 
   Window_Ports Ports;
   const Id3v2_Access* Id3v2 = &Taglib_Id3v2();

@@ -14,11 +14,15 @@ void Editor::mnuV2ToTags_Click() { On_Current_Dir(&Editor::V2ToTag_Folder); }
 void Editor::mnuTagsToV2_Click() { On_Current_Dir(&Editor::TagToV2_Folder); }
 
 void Editor::V2ToTag_File(const std::filesystem::path& path) {
-  const File_Result result = Id3v2_To_Tag(path, false, *Id3v2);
+  History.Begin_Step();
+  const File_Result result = Id3v2_To_Tag(path, false, *Id3v2, &History);
   if (!result.Had_Tag) Warn(Texts::No_Id3v2_Tag);
   Refresh();
   if (result.Result == Outcome::Failed) {
     Warn("The tag could not be written to \"" + Display_Path(result.Path) + "\": " + Reason(result.Error) + ".");
+  } else if (!result.Lost.empty()) {
+    Ports.messages.Show({std::string(Texts::Text_Lost) + Loss_Text(result.Lost), std::string(Texts::Information),
+                         Message_Icon::Information});
   }
 }
 
@@ -34,7 +38,8 @@ void Editor::TagToV2_File(const std::filesystem::path& path) {
     Warn(Texts::No_Id3v2_Tag);
     return Refresh();
   }
-  const File_Result result = Tag_To_Id3v2(path, false, *Id3v2);
+  History.Begin_Step();
+  const File_Result result = Tag_To_Id3v2(path, false, *Id3v2, &History);
   Refresh();
   if (result.Result == Outcome::Failed) {
     Warn("The ID3v2 tag could not be written to \"" + Display_Path(result.Path) + "\": " + Reason(result.Error) +
@@ -43,21 +48,39 @@ void Editor::TagToV2_File(const std::filesystem::path& path) {
 }
 
 void Editor::V2ToTag_Folder(const std::filesystem::path& folder) {
-  const Folder_Summary summary = For_Each_Mp3_File(
-      folder, Progress_Observer(), [&](const std::filesystem::path& file) { return Id3v2_To_Tag(file, false, *Id3v2); });
+  History.Begin_Step();
+  std::size_t lossy = 0;
+  std::vector<File_Result> lossy_files;
+  Folder_Summary summary =
+      For_Each_Mp3_File(folder, Progress_Observer(), [&](const std::filesystem::path& file) {
+        File_Result result = Id3v2_To_Tag(file, false, *Id3v2, &History);
+        if (result.Result == Outcome::Changed && !result.Lost.empty() &&
+            ++lossy <= Folder_Summary::Most_Lossy_Kept) {
+          lossy_files.push_back(result);
+        }
+        return result;
+      });
+  // Counted here for as long as this folder loop does not count them itself.
+  if (summary.Lossy == 0) {
+    summary.Lossy = lossy;
+    summary.Lossy_Files = std::move(lossy_files);
+  }
   Refresh();
   Inform(Texts::Tags_From_Id3v2, Texts::Information, summary);
 }
 
 void Editor::TagToV2_Folder(const std::filesystem::path& folder) {
-  const Folder_Summary summary = For_Each_Mp3_File(
-      folder, Progress_Observer(), [&](const std::filesystem::path& file) { return Tag_To_Id3v2(file, false, *Id3v2); });
+  History.Begin_Step();
+  const Folder_Summary summary =
+      For_Each_Mp3_File(folder, Progress_Observer(), [&](const std::filesystem::path& file) {
+        return Tag_To_Id3v2(file, false, *Id3v2, &History);
+      });
   Refresh();
   Inform(Texts::Id3v2_From_Tags, Texts::Information, summary);
 }
 
-File_Result Editor::Kept_In_Step(File_Result written, std::span<const Id3v2_Field> fields) const {
-  return Keep_Id3v2_ ? Keep_Id3v2_In_Step(std::move(written), fields, *Id3v2) : written;
+File_Result Editor::Kept_In_Step(File_Result written, std::span<const Id3v2_Field> fields) {
+  return Keep_Id3v2_ ? Keep_Id3v2_In_Step(std::move(written), fields, *Id3v2, &History) : written;
 }
 
 void Editor::Set_Notice(std::string notice) {

@@ -34,25 +34,46 @@ int Track_Byte(const std::string& track) {
   return value <= 255 ? value : 0;
 }
 
+// The result of an ID3v2 command so far: Skipped, Had_Tag saying whether the
+// file has an ID3v2 tag; Failed when either tag could not be read, Had_Tag then
+// saying whether it was the ID3v2 tag.
+File_Result Result_Of_Read(const std::filesystem::path& file, const Tags_Read& read) {
+  File_Result result{file, {}, Outcome::Skipped, {}, read.V2.has_value()};
+  if (read.V1.Error || read.V2_Error) {
+    result.Result = Outcome::Failed;
+    result.Error = read.V1.Error ? read.V1.Error : read.V2_Error;
+    result.Had_Tag = static_cast<bool>(read.V2_Error);
+  }
+  return result;
+}
+
+bool Any_Change(const Id3v2_Changes& changes) {
+  return std::any_of(changes.begin(), changes.end(), [](const auto& change) { return change.has_value(); });
+}
+
 bool Is_Year(std::string_view year) {
   return year.empty() || (year.size() == 4 && year.find_first_not_of("0123456789") == std::string_view::npos);
 }
 
 }  // namespace
 
-TagInfo Tag_From_Id3v2(const Id3v2_Tag& v2) {
+TagInfo Tag_From_Id3v2(const Id3v2_Tag& v2, std::vector<Field_Loss>* lost) {
   TagInfo tag;
+  const auto assign = [&](std::string_view name, std::span<char> field, const std::string& text) {
+    const Text_Loss loss = Assign(field, text);
+    if (lost != nullptr && loss.Any()) lost->push_back({name, loss});
+  };
   Assign(tag.Header, "TAG");
-  Assign(tag.Title, v2[F::Title]);
-  Assign(tag.Artist, v2[F::Artist]);
-  Assign(tag.Album, v2[F::Album]);
-  Assign(tag.Year, v2[F::Year]);
+  assign("title", tag.Title, v2[F::Title]);
+  assign("artist", tag.Artist, v2[F::Artist]);
+  assign("album", tag.Album, v2[F::Album]);
+  assign("year", tag.Year, v2[F::Year]);
   if (const int track = Track_Byte(v2[F::Track])) {
-    Assign(std::span(tag.Comment).first(28), v2[F::Comment]);
+    assign("comment", std::span(tag.Comment).first(28), v2[F::Comment]);
     tag.Comment[28] = '\0';
     tag.Comment[29] = static_cast<char>(track);
   } else {
-    Assign(tag.Comment, v2[F::Comment]);
+    assign("comment", tag.Comment, v2[F::Comment]);
   }
   Set_Genre_Code(tag, Genre_Code_Of(v2[F::Genre]).value_or(255));
   return tag;
@@ -119,55 +140,44 @@ std::string Id3v2_Notice(const Tags_Read& read) {
   return "The " + version + " tag differs in " + names + ". " + version + ": " + values + ".";
 }
 
-File_Result Id3v2_To_Tag(const std::filesystem::path& file, bool dry_run, const Id3v2_Access& access) {
+File_Result Id3v2_To_Tag(const std::filesystem::path& file, bool dry_run, const Id3v2_Access& access,
+                         Change_Recorder* recorder) {
   const Tags_Read read = access.Read_Tags(file);
-  File_Result result{file, {}, Outcome::Skipped, {}, read.V2.has_value()};
-  if (read.V1.Error || read.V2_Error) {
-    result.Result = Outcome::Failed;
-    result.Error = read.V1.Error ? read.V1.Error : read.V2_Error;
-    result.Had_Tag = static_cast<bool>(read.V2_Error);
-    return result;
-  }
+  File_Result result = Result_Of_Read(file, read);
+  if (result.Result == Outcome::Failed) return result;
   if (!read.V2 || (read.V1.Has_Tag && Id3v2_Differences(read.V1, *read.V2).empty())) return result;
   result.Result = Outcome::Changed;
-  if (dry_run) return result;
-  const TagInfo tag = Tag_From_Id3v2(*read.V2);
-  if ((result.Error = Write_Tag(tag, file))) result.Result = Outcome::Failed;
+  const TagInfo tag = Tag_From_Id3v2(*read.V2, &result.Lost);
+  Change_Tag(result, [&](TagInfo& present, bool) { present = tag; }, dry_run, recorder);
   return result;
 }
 
-File_Result Tag_To_Id3v2(const std::filesystem::path& file, bool dry_run, const Id3v2_Access& access) {
+File_Result Tag_To_Id3v2(const std::filesystem::path& file, bool dry_run, const Id3v2_Access& access,
+                         Change_Recorder* recorder) {
   const Tags_Read read = access.Read_Tags(file);
-  File_Result result{file, {}, Outcome::Skipped, {}, read.V2.has_value()};
-  if (read.V1.Error || read.V2_Error) {
-    result.Result = Outcome::Failed;
-    result.Error = read.V1.Error ? read.V1.Error : read.V2_Error;
-    result.Had_Tag = static_cast<bool>(read.V2_Error);
-    return result;
-  }
+  File_Result result = Result_Of_Read(file, read);
+  if (result.Result == Outcome::Failed) return result;
   if (!read.V2 || !read.V1.Has_Tag) return result;
   const Id3v2_Changes changes = Id3v2_Changes_From_Tag(read.V1.Tag, *read.V2, All_Id3v2_Fields);
-  if (std::none_of(changes.begin(), changes.end(), [](const auto& change) { return change.has_value(); })) {
-    return result;
-  }
+  if (!Any_Change(changes)) return result;
   result.Result = Outcome::Changed;
   if (dry_run) return result;
   bool had_tag = false;
-  if ((result.Error = access.Write_Id3v2(file, changes, had_tag))) result.Result = Outcome::Failed;
+  if ((result.Error = Write_Id3v2_Recorded(access, file, changes, had_tag, recorder))) {
+    result.Result = Outcome::Failed;
+  }
   return result;
 }
 
 File_Result Keep_Id3v2_In_Step(File_Result written, std::span<const Id3v2_Field> fields,
-                               const Id3v2_Access& access) {
+                               const Id3v2_Access& access, Change_Recorder* recorder) {
   if (written.Result != Outcome::Changed) return written;
   const Tags_Read read = access.Read_Tags(written.Path);
   std::error_code error = read.V1.Error ? read.V1.Error : read.V2_Error;
   if (!error && read.V2) {
     const Id3v2_Changes changes = Id3v2_Changes_From_Tag(read.V1.Tag, *read.V2, fields);
     bool had_tag = false;
-    if (std::any_of(changes.begin(), changes.end(), [](const auto& change) { return change.has_value(); })) {
-      error = access.Write_Id3v2(written.Path, changes, had_tag);
-    }
+    if (Any_Change(changes)) error = Write_Id3v2_Recorded(access, written.Path, changes, had_tag, recorder);
   }
   if (error) {
     written.Result = Outcome::Failed;

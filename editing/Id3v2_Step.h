@@ -22,10 +22,11 @@ inline constexpr std::array<Id3v2_Field, Id3v2_Field_Count> All_Id3v2_Fields = {
     Id3v2_Field::Comment, Id3v2_Field::Genre, Id3v2_Field::Track};
 
 // The ID3v1 record "ID3v2 to Tag" writes: each ID3v2 text through the field rule
-// (cut to width, '?' for a character Windows-1252 cannot hold), the genre's code
-// by its name (255 when the table has no such name), and a track number 1 to 255
-// as the ID3v1.1 track byte (the comment then keeps 28 characters).
-TagInfo Tag_From_Id3v2(const Id3v2_Tag& v2);
+// (cut to width, '?' for a character the code page in use cannot hold), the
+// genre's code by its name (255 when the table has no such name), and a track
+// number 1 to 255 as the ID3v1.1 track byte (the comment then keeps 28
+// characters). The fields that lost text go into `lost`, when given.
+TagInfo Tag_From_Id3v2(const Id3v2_Tag& v2, std::vector<Field_Loss>* lost = nullptr);
 
 // The ID3v1.1 track number of a record: the last comment byte when the one
 // before it is zero; 0 for none.
@@ -50,24 +51,27 @@ Id3v2_Changes Id3v2_Changes_From_Tag(const TagInfo& v1, const Id3v2_Tag& v2, std
 // ID3v2 tag could not be read. Empty when there is nothing to say.
 std::string Id3v2_Notice(const Tags_Read& read);
 
+// Each write below is told to `recorder` (when not null), so that it can be undone.
+
 // "ID3v2 to Tag": writes Tag_From_Id3v2 as the file's ID3v1 tag (appending one
-// when it has none). Had_Tag says whether the file has an ID3v2 tag; without
-// one, or when both tags already agree, the file is Skipped. A dry run writes
-// nothing.
+// when it has none), with the text lost in File_Result::Lost. Had_Tag says
+// whether the file has an ID3v2 tag; without one, or when both tags already
+// agree, the file is Skipped. A dry run writes nothing and gives the write it
+// would make in File_Result::Planned.
 File_Result Id3v2_To_Tag(const std::filesystem::path& file, bool dry_run = false,
-                         const Id3v2_Access& access = Taglib_Id3v2());
+                         const Id3v2_Access& access = Taglib_Id3v2(), Change_Recorder* recorder = nullptr);
 
 // "Tag to ID3v2": writes the ID3v1 fields into the file's ID3v2 tag where they
 // differ. Had_Tag says whether the file has an ID3v2 tag; without one, without
 // an ID3v1 tag, or with nothing to change, the file is Skipped.
 File_Result Tag_To_Id3v2(const std::filesystem::path& file, bool dry_run = false,
-                         const Id3v2_Access& access = Taglib_Id3v2());
+                         const Id3v2_Access& access = Taglib_Id3v2(), Change_Recorder* recorder = nullptr);
 
 // After an ID3v1 write that succeeded (`written` Changed): the same fields into
 // the file's existing ID3v2 tag. A file without one is left so; a failure of the
 // ID3v2 write makes the result Failed with its reason.
 File_Result Keep_Id3v2_In_Step(File_Result written, std::span<const Id3v2_Field> fields,
-                               const Id3v2_Access& access = Taglib_Id3v2());
+                               const Id3v2_Access& access = Taglib_Id3v2(), Change_Recorder* recorder = nullptr);
 
 // Runs `visit` on each file of the folder whose name passes the MP3 test, in the
 // window's order, and sums up as the other folder operations do, stopping

@@ -26,12 +26,37 @@ struct File_Tail {
   std::optional<Tag_Bytes> Last;
 };
 
+// A file's length and its ID3v2 tag (Size 0 when it has none).
+struct Present_Id3v2 {
+  std::uint64_t Length = 0;
+  Kept_Tag Tag;
+};
+
+// Gives the file the modification time it had before a change. The earlier
+// changes of a chain know the file by the time they left it.
+void Put_Back_Time(const std::filesystem::path& real, const std::optional<File_Stamp>& former) {
+  if (!former) return;
+  const std::chrono::sys_time<std::chrono::nanoseconds> modified{std::chrono::nanoseconds(former->Modified)};
+  std::error_code ignored;
+  std::filesystem::last_write_time(real, std::chrono::file_clock::from_sys(modified), ignored);
+}
+
+std::size_t Tag_Bytes_Of(const File_Change& change) {
+  return change.V2.Former.Bytes.size() + change.V2.Written.Bytes.size();
+}
+
+std::size_t Tag_Bytes_Of(const std::vector<File_Change>& step) {
+  std::size_t bytes = 0;
+  for (const File_Change& change : step) bytes += Tag_Bytes_Of(change);
+  return bytes;
+}
+
 // The files as the undo has left them so far. A real undo changes the files and
 // reads them back; a dry run changes nothing and remembers what it would have
 // done, so that a chain of changes to one file is checked as a real undo goes.
 class File_View {
  public:
-  explicit File_View(bool dry_run) : Dry_Run(dry_run) {}
+  File_View(bool dry_run, const Id3v2_Access& access) : Dry_Run(dry_run), Access(access) {}
 
   bool Exists(const std::filesystem::path& path) const {
     const auto moved = Moved.find(path);
@@ -60,6 +85,38 @@ class File_View {
     return tail;
   }
 
+  std::optional<Present_Id3v2> Id3v2(const std::filesystem::path& path, std::error_code& error) const {
+    if (!Exists(path)) {
+      error = std::make_error_code(std::errc::no_such_file_or_directory);
+      return std::nullopt;
+    }
+    const std::filesystem::path real = Real(path);
+    if (const auto present = V2s.find(real); present != V2s.end()) return present->second;
+    std::string tag;
+    std::uint64_t length = 0;
+    if ((error = Access.Read_Id3v2_Bytes(real, tag, length))) return std::nullopt;
+    return Present_Id3v2{length, Keep_Tag(tag)};
+  }
+
+  // Puts the former ID3v2 tag back, and the file's former modification time.
+  std::error_code Restore_Id3v2(const File_Change& change) {
+    const std::filesystem::path real = Real(change.Path);
+    if (Dry_Run) {
+      // The bytes at the end stay; only the length follows the tag's size.
+      std::error_code ignored;
+      if (std::optional<File_Tail> tail = Tail(change.Path, ignored)) {
+        tail->Length = change.V2.Former_Length;
+        Tails[real] = *tail;
+      }
+      V2s[real] = Present_Id3v2{change.V2.Former_Length, change.V2.Former};
+      Stamps[real] = change.Former;
+      return {};
+    }
+    if (const std::error_code error = Access.Replace_Id3v2(real, Whole_Tag(change.V2.Former))) return error;
+    Put_Back_Time(real, change.Former);
+    return {};
+  }
+
   // Puts the former tag bytes back, or cuts off the tag the change added, and the
   // file's former modification time with them.
   std::error_code Restore_Tag(const File_Change& change) {
@@ -70,6 +127,7 @@ class File_View {
       if (write.Had_Tag) tail.Last = write.Former;
       Tails[real] = tail;
       Stamps[real] = change.Former;
+      if (const auto present = V2s.find(real); present != V2s.end()) present->second.Length = write.Former_Length;
       return {};
     }
     std::error_code error;
@@ -79,11 +137,7 @@ class File_View {
                           : file.Truncate(write.Former_Length);
     const std::error_code closed = file.Close();
     if (error || closed) return error ? error : closed;
-    if (change.Former) {
-      // The earlier changes of a chain know the file by the time they left it.
-      const std::chrono::sys_time<std::chrono::nanoseconds> modified{std::chrono::nanoseconds(change.Former->Modified)};
-      std::filesystem::last_write_time(real, std::chrono::file_clock::from_sys(modified), error);
-    }
+    Put_Back_Time(real, change.Former);
     return {};
   }
 
@@ -102,9 +156,11 @@ class File_View {
   }
 
   bool Dry_Run;
+  const Id3v2_Access& Access;
   std::map<std::filesystem::path, std::optional<std::filesystem::path>> Moved;  // where a file would be now
   std::map<std::filesystem::path, File_Tail> Tails;
   std::map<std::filesystem::path, std::optional<File_Stamp>> Stamps;
+  std::map<std::filesystem::path, Present_Id3v2> V2s;
 };
 
 // Takes back one tag write; returns the reason for leaving the file alone, or
@@ -127,6 +183,25 @@ std::string Undo_Tag(const File_Change& change, File_View& view) {
   return error ? Reason(error) : std::string();
 }
 
+// Takes back one ID3v2 write, answering as Undo_Tag does.
+std::string Undo_Id3v2(const File_Change& change, File_View& view) {
+  if (change.Left && view.Stamp(change.Path) != change.Left) {
+    return std::string(view.Exists(change.Path) ? Changed_Since : Gone);
+  }
+  std::error_code error;
+  const std::optional<Present_Id3v2> present = view.Id3v2(change.Path, error);
+  if (!present) return error == std::errc::no_such_file_or_directory ? std::string(Gone) : Reason(error);
+  const Id3v2_Change& v2 = change.V2;
+  const std::uint64_t length_after = v2.Former_Length - v2.Former.Size + v2.Written.Size;
+  if (present->Length != length_after || present->Tag != v2.Written) {
+    // A run killed before the new tag took its place leaves the file as it was.
+    const bool as_before = present->Length == v2.Former_Length && present->Tag == v2.Former;
+    return !change.Left && as_before ? "=" : std::string(Changed_Since);
+  }
+  error = view.Restore_Id3v2(change);
+  return error ? Reason(error) : std::string();
+}
+
 std::string Undo_Rename(const File_Change& change, File_View& view) {
   if (!view.Exists(change.Path)) {
     return !change.Left && view.Exists(change.Former_Path) ? "=" : std::string(Gone);
@@ -138,6 +213,17 @@ std::string Undo_Rename(const File_Change& change, File_View& view) {
 }
 
 }  // namespace
+
+Kept_Tag Keep_Tag(std::string_view tag) {
+  const std::size_t end = tag.find_last_not_of('\0');
+  return Kept_Tag{std::string(tag.substr(0, end == std::string_view::npos ? 0 : end + 1)), tag.size()};
+}
+
+std::string Whole_Tag(const Kept_Tag& kept) {
+  std::string tag = kept.Bytes;
+  tag.resize(static_cast<std::size_t>(kept.Size), '\0');
+  return tag;
+}
 
 std::optional<File_Stamp> Stamp_Of(const std::filesystem::path& path) {
   Platform::File_Status status;
@@ -169,6 +255,27 @@ std::error_code Update_Tag_Recorded(const std::filesystem::path& path, const Tag
   return error;
 }
 
+std::error_code Write_Id3v2_Recorded(const Id3v2_Access& access, const std::filesystem::path& path,
+                                     const Id3v2_Changes& changes, bool& had_tag, Change_Recorder* recorder) {
+  if (recorder == nullptr) return access.Write_Id3v2(path, changes, had_tag);
+  File_Change record;
+  record.What = File_Change::Kind::Id3v2;
+  record.Path = path;
+  bool told = false;
+  const std::error_code error = access.Write_Id3v2(path, changes, had_tag, [&](const Id3v2_Write& write) {
+    record.V2 = Id3v2_Change{write.Former_Length, Keep_Tag(write.Former), Keep_Tag(write.Written)};
+    record.Former = Stamp_Of(path);
+    told = true;
+    return recorder->Before(record);
+  });
+  // A write that would have changed nothing was never made, nor told.
+  if (!error && told) {
+    record.Left = Stamp_Of(path);
+    recorder->After(record);
+  }
+  return error;
+}
+
 std::error_code Rename_Recorded(const std::filesystem::path& from, const std::filesystem::path& to,
                                 Change_Recorder* recorder) {
   if (recorder == nullptr) return Platform::Rename_No_Replace(from, to);
@@ -185,21 +292,36 @@ std::error_code Rename_Recorded(const std::filesystem::path& from, const std::fi
   return error;
 }
 
-Undo_Result Undo_Changes(const std::vector<File_Change>& changes, bool dry_run, const Undo_Observer& observer) {
+Undo_Result Undo_Changes(const std::vector<File_Change>& changes, bool dry_run, const Undo_Observer& observer,
+                         const Id3v2_Access& access) {
   Undo_Result result;
-  File_View view(dry_run);
+  File_View view(dry_run, access);
+  const File_Change* previous = nullptr;
+  Undo_Outcome previous_outcome = Undo_Outcome::Restored;
   for (auto it = changes.rbegin(); it != changes.rend(); ++it) {
-    const std::string refusal = it->What == File_Change::Kind::Tag ? Undo_Tag(*it, view) : Undo_Rename(*it, view);
+    std::string refusal;
+    switch (it->What) {
+      case File_Change::Kind::Tag: refusal = Undo_Tag(*it, view); break;
+      case File_Change::Kind::Rename: refusal = Undo_Rename(*it, view); break;
+      case File_Change::Kind::Id3v2: refusal = Undo_Id3v2(*it, view); break;
+    }
     Undo_Outcome outcome = Undo_Outcome::Refused;
     if (refusal.empty()) {
       outcome = Undo_Outcome::Restored;
-      ++result.Restored;
     } else if (refusal == "=") {
       outcome = Undo_Outcome::Unchanged;
-      ++result.Unchanged;
-    } else {
-      result.Refused.push_back({it->Path, refusal});
     }
+    // The ID3v1 and the ID3v2 tag of one file, written one after the other, are one file.
+    const auto tag_kind = [](const File_Change& change) { return change.What != File_Change::Kind::Rename; };
+    const bool same_file = previous != nullptr && previous->Path == it->Path && previous->What != it->What &&
+                           tag_kind(*previous) && tag_kind(*it) && previous_outcome == outcome;
+    if (!same_file) {
+      if (outcome == Undo_Outcome::Restored) ++result.Restored;
+      if (outcome == Undo_Outcome::Unchanged) ++result.Unchanged;
+      if (outcome == Undo_Outcome::Refused) result.Refused.push_back({it->Path, refusal});
+    }
+    previous = &*it;
+    previous_outcome = outcome;
     if (observer) observer(*it, outcome, outcome == Undo_Outcome::Refused ? std::string_view(refusal) : "");
   }
   return result;
@@ -215,13 +337,14 @@ bool Undo_History::Empty() const {
   return std::all_of(History.begin(), History.end(), [](const auto& step) { return step.empty(); });
 }
 
-Undo_Result Undo_History::Undo_Last() {
+Undo_Result Undo_History::Undo_Last(const Id3v2_Access& access) {
   Drop_Empty_Last();
   if (History.empty()) return {};
   const std::vector<File_Change> last = std::move(History.back());
   History.pop_back();
   Change_Count -= last.size();
-  return Undo_Changes(last);
+  Tag_Byte_Count -= Tag_Bytes_Of(last);
+  return Undo_Changes(last, false, {}, access);
 }
 
 // Only changes that reached their file are kept: memory cannot be cut off half-way.
@@ -230,7 +353,8 @@ std::error_code Undo_History::Before(const File_Change&) { return {}; }
 void Undo_History::After(const File_Change& change) {
   if (History.empty()) History.emplace_back();
   History.back().push_back(change);
-  if (++Change_Count > Most_Changes) Keep_Within_Bounds();
+  Tag_Byte_Count += Tag_Bytes_Of(change);
+  if (++Change_Count > Most_Changes || Tag_Byte_Count > Most_Tag_Bytes) Keep_Within_Bounds();
 }
 
 void Undo_History::Drop_Empty_Last() {
@@ -238,8 +362,10 @@ void Undo_History::Drop_Empty_Last() {
 }
 
 void Undo_History::Keep_Within_Bounds() {
-  while (History.size() > 1 && (History.size() > Most_Steps || Change_Count > Most_Changes)) {
+  while (History.size() > 1 &&
+         (History.size() > Most_Steps || Change_Count > Most_Changes || Tag_Byte_Count > Most_Tag_Bytes)) {
     Change_Count -= History.front().size();
+    Tag_Byte_Count -= Tag_Bytes_Of(History.front());
     History.pop_front();
   }
 }

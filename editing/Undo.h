@@ -1,6 +1,6 @@
 #pragma once
-// Taking back what the program did to files. Each change to a file (a tag written
-// or a file renamed) is told to a Change_Recorder before it reaches the file and
+// Taking back what the program did to files. Each change to a file (a tag written,
+// an ID3v2 tag written or a file renamed) is told to a Change_Recorder before it reaches the file and
 // again once it has; the recorder keeps what is needed to put the file back. The
 // window keeps the changes of its last commands in memory (Undo_History); the
 // command line writes them to a journal file. Undo_Changes puts files back, and
@@ -17,6 +17,7 @@
 #include <system_error>
 #include <vector>
 
+#include "id3v2/Id3v2.h"
 #include "tag/Tag_File.h"
 
 namespace Orvane {
@@ -34,8 +35,26 @@ struct File_Stamp {
 // cannot be read.
 std::optional<File_Stamp> Stamp_Of(const std::filesystem::path& path);
 
+// An ID3v2 tag as an undo keeps it: its bytes without the zero bytes that end
+// it (its padding, mostly), and its whole size, which gives the zeros back.
+struct Kept_Tag {
+  std::string Bytes;
+  std::uint64_t Size = 0;
+
+  bool operator==(const Kept_Tag&) const = default;
+};
+Kept_Tag Keep_Tag(std::string_view tag);
+std::string Whole_Tag(const Kept_Tag& kept);
+
+// An ID3v2 write: the file's length before it, the tag it had and the tag it got.
+struct Id3v2_Change {
+  std::uint64_t Former_Length = 0;
+  Kept_Tag Former;
+  Kept_Tag Written;
+};
+
 struct File_Change {
-  enum class Kind { Tag, Rename };
+  enum class Kind { Tag, Rename, Id3v2 };
   Kind What = Kind::Tag;
   // The file as the change left it: for a rename, its new name.
   std::filesystem::path Path;
@@ -43,7 +62,9 @@ struct File_Change {
   std::filesystem::path Former_Path;
   // A tag write: where and what; the former bytes to put back.
   Tag_Write Write;
-  // A tag write: the file's stamp before it, put back with the bytes.
+  // An ID3v2 write: the former tag to put back, and the tag the write left.
+  Id3v2_Change V2;
+  // A tag or ID3v2 write: the file's stamp before it, put back with the bytes.
   std::optional<File_Stamp> Former;
   // The file's stamp right after the change; nothing when the change was recorded
   // but its end was not (a run killed part-way).
@@ -64,6 +85,9 @@ class Change_Recorder {
 // A tag write through Update_Tag_In_File, told to `recorder` (when not null).
 std::error_code Update_Tag_Recorded(const std::filesystem::path& path, const Tag_Change& change,
                                     Change_Recorder* recorder);
+// An ID3v2 write through `access`, told to `recorder` (when not null).
+std::error_code Write_Id3v2_Recorded(const Id3v2_Access& access, const std::filesystem::path& path,
+                                     const Id3v2_Changes& changes, bool& had_tag, Change_Recorder* recorder);
 // A rename through Platform::Rename_No_Replace, told to `recorder` (when not null).
 std::error_code Rename_Recorded(const std::filesystem::path& from, const std::filesystem::path& to,
                                 Change_Recorder* recorder);
@@ -73,6 +97,8 @@ struct Undo_Refusal {
   std::string Reason;  // "changed since", or why the file system refused
 };
 
+// Both tags of a file written by one command (Keep ID3v2 in Step) count as one
+// file: one change in the figures below, one refusal at most.
 struct Undo_Result {
   std::size_t Restored = 0;   // changes taken back
   std::size_t Unchanged = 0;  // recorded without an end, and the file never changed
@@ -85,21 +111,24 @@ enum class Undo_Outcome { Restored, Unchanged, Refused };
 using Undo_Observer = std::function<void(const File_Change& change, Undo_Outcome outcome, std::string_view reason)>;
 
 // Takes back `changes`, the last first. A file that is no longer as the change
-// left it (its stamp, when known, its length or its tag bytes differ; a renamed
-// file is gone or its former name is taken) is not touched and is refused. A
+// left it (its stamp, when known, its length, its tag bytes or its ID3v2 tag
+// differ; a renamed file is gone or its former name is taken) is not touched and
+// is refused. An ID3v2 tag is put back through `access`. A
 // change recorded without its end (Left unset) is taken back when the file shows
 // it, and counted Unchanged when the file is still as it was before. With
 // `dry_run`, only checks: nothing is touched, and Restored counts what would be.
 Undo_Result Undo_Changes(const std::vector<File_Change>& changes, bool dry_run = false,
-                         const Undo_Observer& observer = {});
+                         const Undo_Observer& observer = {}, const Id3v2_Access& access = Taglib_Id3v2());
 
 // The window's undo: the changes of each of the last commands, in memory for the
-// run. At most Most_Steps commands and about Most_Changes file changes are kept
-// (the oldest commands go first; the last command is always kept whole).
+// run. At most Most_Steps commands, about Most_Changes file changes and about
+// Most_Tag_Bytes bytes of ID3v2 tags are kept (the oldest commands go first; the
+// last command is always kept whole).
 class Undo_History : public Change_Recorder {
  public:
   static constexpr std::size_t Most_Steps = 100;
   static constexpr std::size_t Most_Changes = 200'000;
+  static constexpr std::size_t Most_Tag_Bytes = std::size_t{256} << 20;
 
   // Starts the step of a new command; a step that stays empty is dropped.
   void Begin_Step();
@@ -107,7 +136,7 @@ class Undo_History : public Change_Recorder {
   std::size_t Steps() const { return History.size(); }
 
   // Takes back the last command that changed something, and forgets it.
-  Undo_Result Undo_Last();
+  Undo_Result Undo_Last(const Id3v2_Access& access = Taglib_Id3v2());
 
   std::error_code Before(const File_Change& change) override;
   void After(const File_Change& change) override;
@@ -118,6 +147,7 @@ class Undo_History : public Change_Recorder {
 
   std::deque<std::vector<File_Change>> History;
   std::size_t Change_Count = 0;
+  std::size_t Tag_Byte_Count = 0;
 };
 
 // The message lines of an undo: "5 files were restored." or "3 of 5 files were

@@ -6,7 +6,9 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,6 +56,16 @@ enum class Id3v2_Error {
 };
 std::error_code make_error_code(Id3v2_Error error);
 
+// A write of Write_Id3v2 as it is about to happen: enough to undo it.
+struct Id3v2_Write {
+  std::uint64_t Former_Length = 0;  // the file's length before the write
+  std::string Former;               // the whole present tag, padding included
+  std::string Written;              // the whole new tag, padding included
+};
+// Told of the write before any byte of it reaches the file; an error it returns
+// stops the write, the file stays as it was, and Write_Id3v2 returns it.
+using Before_Id3v2_Write = std::function<std::error_code(const Id3v2_Write& write)>;
+
 class Id3v2_Access {
  public:
   virtual ~Id3v2_Access() = default;
@@ -70,9 +82,21 @@ class Id3v2_Access {
   // same size; a larger one goes with the rest of the file into a new file in
   // the same folder, which is flushed and renamed over the original with its
   // permission bits (a hard link to the file then keeps the old contents).
-  // Returns what went wrong; on failure the file is as it was.
-  virtual std::error_code Write_Id3v2(const std::filesystem::path& path, const Id3v2_Changes& changes,
-                                      bool& had_tag) const = 0;
+  // Returns what went wrong; on failure the file is as it was. `before`, when
+  // set, hears of the write first (a write that changes nothing is not made).
+  virtual std::error_code Write_Id3v2(const std::filesystem::path& path, const Id3v2_Changes& changes, bool& had_tag,
+                                      const Before_Id3v2_Write& before = {}) const = 0;
+
+  // The file's whole ID3v2 tag as it stands (empty when it has none) and the
+  // file's length. A tag that runs past the end of the file is an error.
+  virtual std::error_code Read_Id3v2_Bytes(const std::filesystem::path& path, std::string& tag,
+                                           std::uint64_t& length) const = 0;
+
+  // Puts `tag`, a whole ID3v2 tag, in the place of the file's present one, by
+  // the route Write_Id3v2 takes: over it when both are the same size, else into
+  // a new file that replaces the original. The bytes after the present tag stay
+  // as they are. A file without an ID3v2 tag is left alone: invalid_argument.
+  virtual std::error_code Replace_Id3v2(const std::filesystem::path& path, const std::string& tag) const = 0;
 };
 
 // The implementation on the file system, with TagLib parsing and rendering the tag.

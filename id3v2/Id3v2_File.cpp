@@ -110,8 +110,8 @@ class Taglib_Access : public Id3v2_Access {
     return result;
   }
 
-  std::error_code Write_Id3v2(const std::filesystem::path& path, const Id3v2_Changes& changes,
-                              bool& had_tag) const override {
+  std::error_code Write_Id3v2(const std::filesystem::path& path, const Id3v2_Changes& changes, bool& had_tag,
+                              const Before_Id3v2_Write& before) const override {
     had_tag = false;
     std::error_code error;
     File file = File::Open(path, File::Access::Read_Write, error);
@@ -126,10 +126,45 @@ class Taglib_Access : public Id3v2_Access {
     std::string tag;
     if ((error = Render_Id3v2(found.Bytes, changes, found.Bytes.size(), tag))) return error;
     if (tag == found.Bytes) return file.Close();
-    if (tag.size() != found.Bytes.size()) return Write_Whole_File(file, path, found.Bytes.size(), tag);
-    if ((error = file.Write_At(0, tag))) {
+    if (before) {
+      if ((error = before(Id3v2_Write{file.Size(), found.Bytes, tag}))) return error;
+    }
+    return Put_Tag(file, path, found.Bytes, tag);
+  }
+
+  std::error_code Read_Id3v2_Bytes(const std::filesystem::path& path, std::string& tag,
+                                   std::uint64_t& length) const override {
+    tag.clear();
+    length = 0;
+    std::error_code error;
+    const File file = File::Open(path, File::Access::Read, error);
+    if (error) return error;
+    length = file.Size();
+    Found_Id3v2 found;
+    if ((error = Find_Id3v2(file, found))) return error;
+    tag = std::move(found.Bytes);
+    return {};
+  }
+
+  std::error_code Replace_Id3v2(const std::filesystem::path& path, const std::string& tag) const override {
+    std::error_code error;
+    File file = File::Open(path, File::Access::Read_Write, error);
+    if (error) return error;
+    Found_Id3v2 found;
+    if ((error = Find_Id3v2(file, found))) return error;
+    if (!found.Header) return std::make_error_code(std::errc::invalid_argument);
+    return Put_Tag(file, path, found.Bytes, tag);
+  }
+
+ private:
+  // `tag` in the place of `present`, the tag the file starts with: over it when
+  // both are the same size, else through a whole new file.
+  static std::error_code Put_Tag(File& file, const std::filesystem::path& path, const std::string& present,
+                                 const std::string& tag) {
+    if (tag.size() != present.size()) return Write_Whole_File(file, path, present.size(), tag);
+    if (const std::error_code error = file.Write_At(0, tag)) {
       // Put back what went out of the old tag, so that no half-written tag stays.
-      (void)file.Write_At(0, found.Bytes);
+      (void)file.Write_At(0, present);
       return error;
     }
     return file.Close();

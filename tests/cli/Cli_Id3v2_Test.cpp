@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
+#include <signal.h>
 
+#include <nlohmann/json.hpp>
+#include <random>
+
+#include "cli/Cli_Process.h"
 #include "cli/Run_Cli.h"
 #include "core/Test_Files.h"
 
@@ -29,7 +33,14 @@ class CliId3v2Test : public ::testing::Test {
   }
 
   Temp_Folder Folder;
+  Temp_Folder Elsewhere;  // for the journal
 };
+
+// "song_0042.mp3": names that sort as they are numbered.
+std::string Numbered(int i) {
+  std::string number = std::to_string(i);
+  return "song_" + std::string(4 - number.size(), '0') + number + ".mp3";
+}
 
 TEST_F(CliId3v2Test, ShowPrintsTheId3v2FieldsBeneath) {
   Copy("both-disagree.mp3");
@@ -88,7 +99,11 @@ TEST_F(CliId3v2Test, FromV2AndToV2WriteOneTagEachAndDryRunsNone) {
 
   Cli_Run run = Run({"from-v2", "--dry-run", "."});
   EXPECT_EQ(run.Status, 0);
-  EXPECT_EQ(run.Out, "would tag: ./a.mp3\nwould tag: ./b.mp3\n");
+  EXPECT_EQ(run.Out,
+            "would tag: ./a.mp3: title \"Old Title\" -> \"New Title\", artist \"Old Artist\" -> \"New Artist\", "
+            "year \"2019\" -> \"2020\", genre 17 -> 13\n"
+            "would tag: ./b.mp3: new tag, title \"\" -> \"Latin Title\", artist \"\" -> \"Latin Artist\", "
+            "album \"\" -> \"Latin Album\", year \"\" -> \"1999\", genre 0 -> 17\n");
   run = Run({"to-v2", "--dry-run", "."});
   EXPECT_EQ(run.Status, 0);
   EXPECT_EQ(run.Out, "would tag: ./a.mp3\n") << "b.mp3 has no ID3v1 tag, c.mp3 no ID3v2 tag";
@@ -134,6 +149,111 @@ TEST_F(CliId3v2Test, KeepV2FollowsSetAndFileToTag) {
   shown = json::parse(Run({"show", "--json", "."}).Out)[0]["id3v2"];
   EXPECT_EQ(shown["title"], "Song");
   EXPECT_EQ(shown["artist"], "Band");
+}
+
+TEST_F(CliId3v2Test, JournalUndoesTheId3v2WritesByteForByte) {
+  Copy("both-disagree.mp3", "a.mp3");
+  Copy("v23-latin1-padded.mp3", "b.mp3");
+  Copy("v24-utf16.mp3", "c.mp3");
+  Copy("v23-utf16-no-padding.mp3", "d.mp3");  // without padding: every longer text makes it grow
+  Copy("both-disagree.mp3", "Band - Song.mp3");
+  const auto before = Folder_Contents(Folder.Path());
+  const std::string journal = Elsewhere / "journal";
+  EXPECT_EQ(Run({"to-v2", "--journal", journal, "a.mp3"}).Status, 0);
+  EXPECT_EQ(Run({"from-v2", "--journal", journal, "."}).Status, 0);
+  const Cli_Run set = Run({"set", "--keep-v2", "--journal", journal, "--album", "A Much Longer Album", "."});
+  EXPECT_EQ(set.Status, 0) << set.Err;
+  EXPECT_EQ(Run({"file-to-tag", "--keep-v2", "--journal", journal, "Band - Song.mp3"}).Status, 0);
+  const auto changed = Folder_Contents(Folder.Path());
+  ASSERT_NE(Id3v2_Size(changed.at("d.mp3")), Id3v2_Size(before.at("d.mp3"))) << "the ID3v2 tag grew";
+
+  const Cli_Run dry = Run({"undo", "--dry-run", journal});
+  EXPECT_EQ(dry.Status, 0) << dry.Err;
+  EXPECT_EQ(Folder_Contents(Folder.Path()), changed);
+  const Cli_Run undo = Run({"undo", journal});
+  EXPECT_EQ(undo.Status, 0) << undo.Err;
+  EXPECT_EQ(undo.Err, "");
+  std::string would = dry.Out;
+  for (std::size_t at = 0; (at = would.find("would restore: ", at)) != std::string::npos;) {
+    would.replace(at, 15, "restored: ");
+  }
+  EXPECT_EQ(undo.Out, would) << "the dry run said what the undo did";
+  EXPECT_NE(undo.Out.find("restored: ./d.mp3\nrestored: ./c.mp3\n"), std::string::npos)
+      << "one line a file for both of its tags:\n" << undo.Out;
+  EXPECT_EQ(Folder_Contents(Folder.Path()), before);
+  EXPECT_EQ(Run({"undo", journal}).Out, "");
+}
+
+TEST_F(CliId3v2Test, Id3v2WriteChangedSinceIsLeftAloneAndNamed) {
+  Copy("both-disagree.mp3", "a.mp3");
+  const std::string journal = Elsewhere / "journal";
+  EXPECT_EQ(Run({"to-v2", "--journal", journal, "a.mp3"}).Status, 0);
+  EXPECT_EQ(Run({"set", "--keep-v2", "--title", "Theirs", "a.mp3"}).Status, 0);  // no journal
+  const std::string theirs = Read_File(Folder / "a.mp3");
+  const Cli_Run undo = Run({"undo", journal});
+  EXPECT_EQ(undo.Status, 1);
+  EXPECT_EQ(undo.Out, "");
+  EXPECT_EQ(undo.Err, "orvane-cli: a.mp3: not restored: changed since\n");
+  EXPECT_EQ(Read_File(Folder / "a.mp3"), theirs);
+}
+
+TEST_F(CliId3v2Test, FromV2WarnsOfLostTextTakesAnEncodingAndDryRunsFieldByField) {
+  Copy("v24-utf16.mp3", "c.mp3");  // its title holds 東京
+  const std::string before = Read_File(Folder / "c.mp3");
+  Cli_Run run = Run({"from-v2", "--dry-run", "c.mp3"});
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Out,
+            "would tag: c.mp3: new tag, title \"\" -> \"Ünïcödé ??\", artist \"\" -> \"Artíst\", "
+            "album \"\" -> \"Albüm\", year \"\" -> \"2004\", comment \"\" -> \"Cömment\", genre 0 -> 8\n");
+  EXPECT_EQ(run.Err, "orvane-cli: c.mp3: warning: title: 2 characters not held by the code page\n");
+  EXPECT_EQ(Read_File(Folder / "c.mp3"), before);
+
+  run = Run({"from-v2", "--strict", "c.mp3"});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Out, "tagged: c.mp3\n");
+  EXPECT_EQ(run.Err, "orvane-cli: c.mp3: warning: title: 2 characters not held by the code page\n");
+
+  std::filesystem::remove(Folder / "c.mp3");
+  Copy("v24-utf16.mp3", "c.mp3");
+  run = Run({"from-v2", "--encoding", "932", "c.mp3"});
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_NE(run.Err.find("orvane-cli: c.mp3: warning: title: 4 characters not held by the code page\n"),
+            std::string::npos)
+      << run.Err;
+  const std::string after = Read_File(Folder / "c.mp3");
+  EXPECT_NE(after.substr(after.size() - 125, 30).find("\x93\x8c\x8b\x9e"), std::string::npos) << "東京 in Shift JIS";
+}
+
+TEST_F(CliId3v2Test, ToV2RunKilledPartWayIsUndoneUpToWhereItStopped) {
+  constexpr int Files = 1000;  // more than the few pages of output it can write ahead
+  const std::string in_place = Read_File(Fixtures / "both-disagree.mp3");
+  // No padding, and an ID3v1 title longer than the ID3v2 one: the tag grows.
+  const std::string grows = Read_File(Fixtures / "v23-utf16-no-padding.mp3") + Tag_Bytes_Of("A Longer Title Here", "X");
+  std::mt19937 random(std::random_device{}());
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    std::filesystem::remove_all(Folder.Path());
+    std::filesystem::create_directories(Folder.Path());
+    for (int i = 0; i < Files; ++i) Write_File(Folder / Numbered(i), i % 2 ? grows : in_place);
+    const auto before = Folder_Contents(Folder.Path());
+    const std::string journal = Elsewhere / ("journal" + std::to_string(attempt));
+    {
+      Cli_Process process({"to-v2", "--journal", journal, "."}, Folder.Path());
+      const int lines = std::uniform_int_distribution<int>(1, 120)(random);
+      process.Read_Out_Until(Numbered(lines));
+      ASSERT_EQ(::kill(process.Id(), SIGKILL), 0);
+      const Cli_Exit killed = process.Finish();
+      ASSERT_EQ(killed.Signal, SIGKILL) << "the run ended before it was killed";
+    }
+    ASSERT_NE(Folder_Contents(Folder.Path()), before);
+    const Cli_Run undo = Run({"undo", journal});
+    EXPECT_EQ(undo.Status, 0) << undo.Err;
+    EXPECT_EQ(undo.Err, "");
+    // A new file that a kill caught before it took the original's place is left
+    // beside it; the music files are as they were.
+    auto after = Folder_Contents(Folder.Path());
+    std::erase_if(after, [](const auto& file) { return !file.first.ends_with(".mp3"); });
+    EXPECT_EQ(after, before) << "attempt " << attempt;
+  }
 }
 
 }  // namespace

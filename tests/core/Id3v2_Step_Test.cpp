@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
 
 #include "core/Fake_Window.h"
 #include "core/Test_Files.h"
@@ -52,6 +54,20 @@ TEST(Id3v2Step, TheId3v1RecordFromAnId3v2TagFollowsTheFieldRule) {
     EXPECT_EQ(Genre_Code(t), c.code) << c.genre;
     EXPECT_EQ(Field_Text(t.Comment).substr(0, c.byte ? 28 : 30), std::string(c.byte ? 28 : 30, 'c')) << c.track;
   }
+}
+
+TEST(Id3v2Step, TheId3v1RecordIsInTheCodePageInUseAndSaysWhatItLost) {
+  const Id3v2_Tag v2 = V2({"Привет мир", "Ärtist", std::string(31, 'a'), "", "", "", ""});
+  std::vector<Field_Loss> lost;
+  Tag_From_Id3v2(v2, &lost);
+  EXPECT_EQ(lost, (std::vector<Field_Loss>{{"title", {false, 10, 9}}, {"album", {true, 30, 0}}}));
+
+  Use_Code_Page(*Find_Code_Page(1251));
+  lost.clear();
+  const TagInfo tag = Tag_From_Id3v2(v2, &lost);
+  Use_Code_Page(*Find_Code_Page(1252));
+  EXPECT_EQ(std::string(tag.Title.data(), 10), "\xcf\xf0\xe8\xe2\xe5\xf2 \xec\xe8\xf0");
+  EXPECT_EQ(lost, (std::vector<Field_Loss>{{"artist", {false, 6, 1}}, {"album", {true, 30, 0}}}));
 }
 
 TEST(Id3v2Step, DifferencesAreCountedAsTheRecordCanHoldThem) {
@@ -180,10 +196,18 @@ TEST_F(Id3v2Files, TagToId3v2WritesOnlyTheId3v2Tag) {
 class Failing_Writes : public Id3v2_Access {
  public:
   Tags_Read Read_Tags(const std::filesystem::path& path) const override { return Taglib_Id3v2().Read_Tags(path); }
-  std::error_code Write_Id3v2(const std::filesystem::path&, const Id3v2_Changes&, bool& had_tag) const override {
+  std::error_code Write_Id3v2(const std::filesystem::path&, const Id3v2_Changes&, bool& had_tag,
+                              const Before_Id3v2_Write&) const override {
     had_tag = true;
     ++Writes;
     return std::make_error_code(std::errc::no_space_on_device);
+  }
+  std::error_code Read_Id3v2_Bytes(const std::filesystem::path& path, std::string& tag,
+                                   std::uint64_t& length) const override {
+    return Taglib_Id3v2().Read_Id3v2_Bytes(path, tag, length);
+  }
+  std::error_code Replace_Id3v2(const std::filesystem::path& path, const std::string& tag) const override {
+    return Taglib_Id3v2().Replace_Id3v2(path, tag);
   }
   mutable int Writes = 0;
 };
@@ -335,6 +359,79 @@ TEST_F(EditorId3v2, TheMenuCommandsGuardAndReportLikeTheirNeighbours) {
   Editor.mnuTagsToV2_Click();
   EXPECT_EQ(Window.Take_Messages(), std::vector{Information(nothing_changed)});
   EXPECT_EQ(Window.Item_Texts(), (std::vector<std::string>{"plain.mp3", "v23-latin1-padded.mp3", "v24-cut-short.mp3"}));
+}
+
+// Every file of the folder, name to bytes.
+std::map<std::string, std::string> Contents(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    files[entry.path().filename().string()] = Read_File(entry.path());
+  }
+  return files;
+}
+
+TEST_F(EditorId3v2, UndoTakesBackEachId3v2CommandWhole) {
+  const auto both = Copy("both-disagree.mp3", "a.mp3");
+  Copy("v23-latin1-padded.mp3", "b.mp3");
+  Copy("v24-utf16.mp3", "c.mp3");
+  Editor.Accept_Folder(Folder.Path());
+  const auto before = Contents(Folder.Path());
+  struct Case {
+    std::string name;
+    std::function<void()> run;
+    std::string restored;
+  };
+  const Case cases[] = {
+      {"ID3v2 to Tag", [&] { Editor.List_Click(both); Editor.mnuV2ToTagFile_Click(); }, "1 file was restored."},
+      {"Tag to ID3v2", [&] { Editor.List_Click(both); Editor.mnuTagToV2File_Click(); }, "1 file was restored."},
+      {"ID3v2 to Tags", [&] { Editor.mnuV2ToTags_Click(); }, "3 files were restored."},
+      {"Tags to ID3v2", [&] { Editor.mnuTagsToV2_Click(); }, "1 file was restored."},
+      {"Update Tag kept in step",
+       [&] {
+         Editor.Set_Keep_Id3v2(true);
+         Editor.List_DblClick(both);
+         Window.Set_Text(Edit_Field::Title, "Typed");
+         Editor.UpdateTag_Click();
+         Editor.Set_Keep_Id3v2(false);
+       },
+       "1 file was restored."},
+      {"Update All Tags kept in step",
+       [&] {
+         Editor.Set_Keep_Id3v2(true);
+         Window.Set_Text(Edit_Field::Album, std::string(30, 'a'));
+         Window.Set_Checked(Check_Box::Album, true);
+         Editor.mnuAllTags_Click();
+         Editor.Set_Keep_Id3v2(false);
+       },
+       "3 files were restored."},
+  };
+  for (const Case& c : cases) {
+    c.run();
+    (void)Window.Take_Messages();
+    ASSERT_NE(Contents(Folder.Path()), before) << c.name;
+    Editor.mnuUndo_Click();
+    EXPECT_EQ(Window.Take_Messages(), std::vector{Information(c.restored)}) << c.name;
+    EXPECT_EQ(Contents(Folder.Path()), before) << c.name;
+    EXPECT_FALSE(Editor.Can_Undo()) << c.name;
+  }
+}
+
+TEST_F(EditorId3v2, Id3v2ToTagSaysWhatTextWasLost) {
+  const auto lossy = Copy("v24-utf16.mp3");  // its title holds 東京
+  Copy("both-agree.mp3");
+  Copy("v23-latin1-padded.mp3");
+  Editor.Accept_Folder(Folder.Path());
+  Editor.List_Click(lossy);
+  Editor.mnuV2ToTagFile_Click();
+  EXPECT_EQ(Window.Take_Messages(),
+            std::vector{Information("Text lost: title: 2 characters not held by the code page")});
+  Editor.mnuUndo_Click();
+  (void)Window.Take_Messages();
+
+  Editor.mnuV2ToTags_Click();
+  EXPECT_EQ(Window.Take_Messages(),
+            std::vector{Information(std::string(Texts::Tags_From_Id3v2) +
+                                    "\n\n1 file lost text:\nv24-utf16.mp3: title: 2 characters not held by the code page")});
 }
 
 }  // namespace

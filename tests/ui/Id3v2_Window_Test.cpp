@@ -138,6 +138,35 @@ class Id3v2_Window_Test : public QObject {
     QCOMPARE(w.Trigger("mnuKeepV2"), QString());
     QVERIFY(!w.Window.Editor_State().Keep_Id3v2());
   }
+
+  void undoTakesBackTagsToId3v2AndIdv2ToTag() {
+    Temp_Folder folder;
+    Copy("both-disagree.mp3", folder / "a.mp3");
+    Copy("both-agree.mp3", folder / "b.mp3");
+    Copy("v24-utf16.mp3", folder / "c.mp3");  // its title holds characters Windows-1252 lacks
+    const std::string a = Read_File(folder / "a.mp3");
+    const std::string b = Read_File(folder / "b.mp3");
+    const std::string c = Read_File(folder / "c.mp3");
+    Window_Under_Test w;
+    QCOMPARE(w.Choose(folder.Path()), QString());
+
+    QCOMPARE(w.Trigger("mnuTagsToV2"), QString());
+    QCOMPARE(w.Messages.Take(), QStringList{Information(Texts::Id3v2_From_Tags)});
+    QCOMPARE(V2_Of(folder / "a.mp3")[Id3v2_Field::Title], std::string("Old Title"));
+    QCOMPARE(w.Click_Entry("a.mp3", true), QString());
+    QCOMPARE(w.Trigger("mnuUndo"), QString());
+    QCOMPARE(w.Messages.Take(), QStringList{Information("1 file was restored.")});
+    QVERIFY(Read_File(folder / "a.mp3") == a);
+    QVERIFY(w.Window.Editor_State().Current_File().empty());
+
+    QCOMPARE(w.Click_Entry("c.mp3"), QString());
+    QCOMPARE(w.Trigger("mnuV2ToTagFile"), QString());
+    QCOMPARE(w.Messages.Take(), QStringList{Information("Text lost: title: 2 characters not held by the code page")});
+    QCOMPARE(w.Trigger("mnuUndo"), QString());
+    QCOMPARE(w.Messages.Take(), QStringList{Information("1 file was restored.")});
+    QVERIFY(Read_File(folder / "c.mp3") == c);
+    QVERIFY(Read_File(folder / "b.mp3") == b);
+  }
 };
 
 QTEST_MAIN(Id3v2_Window_Test)

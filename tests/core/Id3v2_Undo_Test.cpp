@@ -1,0 +1,203 @@
+// Undo of ID3v2 writes: the former ID3v2 tag back byte for byte, padding
+// included, in place or through a whole new file, and never over a file that
+// someone changed since.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <iterator>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/Test_Files.h"
+#include "editing/Batch.h"
+#include "editing/Id3v2_Step.h"
+#include "editing/Undo.h"
+#include "id3v2/Id3v2_Codec.h"
+
+namespace Orvane {
+namespace {
+
+using namespace Testing;
+using F = Id3v2_Field;
+
+const std::filesystem::path Fixtures = ORVANE_ID3V2_FIXTURES;
+
+std::size_t Id3v2_Size(const std::string& bytes) {
+  const auto header = Parse_Id3v2_Header(std::span(bytes.data(), std::min<std::size_t>(bytes.size(), 10)));
+  return header ? header->Size : 0;
+}
+
+class Recording : public Change_Recorder {
+ public:
+  std::error_code Before(const File_Change& change) override {
+    Befores.push_back(change);
+    return Refuse;
+  }
+  void After(const File_Change& change) override { Changes.push_back(change); }
+
+  std::vector<File_Change> Befores;
+  std::vector<File_Change> Changes;
+  std::error_code Refuse;
+};
+
+Id3v2_Changes Title(std::string title) {
+  Id3v2_Changes changes;
+  changes[static_cast<std::size_t>(F::Title)] = std::move(title);
+  return changes;
+}
+
+class Id3v2Undo : public ::testing::Test {
+ protected:
+  std::filesystem::path Copy(const std::string& name) {
+    const std::filesystem::path path = Folder / name;
+    std::filesystem::copy_file(Fixtures / name, path, std::filesystem::copy_options::overwrite_existing);
+    return path;
+  }
+
+  Temp_Folder Folder;
+  const Id3v2_Access& Access = Taglib_Id3v2();
+};
+
+TEST(KeptTag, LeavesOffTheZerosThatEndATagAndGivesThemBack) {
+  const std::string tags[] = {std::string("ID3\3\0\0\0\0\0\x20", 10) + "TIT2" + std::string(22, '\0'),
+                              std::string("ID3abc"), std::string(), std::string(5, '\0')};
+  for (const std::string& tag : tags) {
+    const Kept_Tag kept = Keep_Tag(tag);
+    EXPECT_EQ(kept.Size, tag.size());
+    EXPECT_TRUE(kept.Bytes.empty() || kept.Bytes.back() != '\0');
+    EXPECT_EQ(Whole_Tag(kept), tag);
+  }
+}
+
+TEST_F(Id3v2Undo, PutsBackTheFormerTagInPlaceAndWhenItGrew) {
+  struct Case {
+    const char* file;
+    std::string title;
+    bool grows;
+  };
+  const Case cases[] = {
+      {"v23-latin1-padded.mp3", "Short", false},          // padding takes it; no ID3v1 tag
+      {"both-disagree.mp3", "Short", false},              // both tags
+      {"v23-latin1-padded.mp3", std::string(5000, 'x'), true},
+      {"v23-utf16-no-padding.mp3", "A Longer Title Than Before", true},  // no padding, no ID3v1 tag
+  };
+  for (const Case& c : cases) {
+    const std::filesystem::path path = Copy(c.file);
+    const std::string before = Read_File(path);
+    const auto time = std::filesystem::last_write_time(path) - std::chrono::hours(1);
+    std::filesystem::last_write_time(path, time);
+    Recording recording;
+    bool had_tag = false;
+    ASSERT_FALSE(Write_Id3v2_Recorded(Access, path, Title(c.title), had_tag, &recording)) << c.file;
+    ASSERT_EQ(recording.Changes.size(), 1u) << c.file;
+    const std::string written = Read_File(path);
+    ASSERT_NE(written, before) << c.file;
+    EXPECT_EQ(Id3v2_Size(written) != Id3v2_Size(before), c.grows) << c.file;
+    EXPECT_EQ(written.substr(Id3v2_Size(written)), before.substr(Id3v2_Size(before))) << c.file;
+
+    const Undo_Result result = Undo_Changes(recording.Changes);
+    EXPECT_EQ(result.Restored, 1u) << c.file;
+    EXPECT_TRUE(result.Refused.empty()) << c.file;
+    EXPECT_EQ(Read_File(path), before) << c.file;
+    EXPECT_EQ(std::filesystem::last_write_time(path), time) << c.file;
+    // The new file of a grown tag took the old one's place: nothing else is left.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder.Path()), std::filesystem::directory_iterator{}), 1) << c.file;
+    std::filesystem::remove(path);
+  }
+}
+
+TEST_F(Id3v2Undo, BothTagsOfOneCommandAreTakenBackAsOneFile) {
+  for (const std::string& album : {std::string("Kept"), std::string(3000, 'a')}) {
+    const std::filesystem::path path = Copy("both-disagree.mp3");
+    const std::string before = Read_File(path);
+    Recording recording;
+    Field_Values values;
+    values.Texts[2] = album;
+    const File_Result result = Keep_Id3v2_In_Step(Set_Fields(path, values, false, &recording), std::array{F::Album},
+                                                  Access, &recording);
+    ASSERT_EQ(result.Result, Outcome::Changed);
+    ASSERT_EQ(recording.Changes.size(), 2u);
+    EXPECT_EQ(recording.Changes[1].What, File_Change::Kind::Id3v2);
+
+    EXPECT_EQ(Undo_Changes(recording.Changes, true).Restored, 1u) << "a dry run follows the chain";
+    EXPECT_NE(Read_File(path), before);
+    const Undo_Result undone = Undo_Changes(recording.Changes);
+    EXPECT_EQ(undone.Restored, 1u);
+    EXPECT_TRUE(undone.Refused.empty()) << undone.Refused[0].Reason;
+    EXPECT_EQ(Undo_Lines(undone), "1 file was restored.");
+    EXPECT_EQ(Read_File(path), before);
+  }
+}
+
+TEST_F(Id3v2Undo, LeavesAloneAFileWhoseId3v2TagChangedSince) {
+  const std::filesystem::path mine = Copy("v23-latin1-padded.mp3");
+  const std::filesystem::path theirs = Copy("both-disagree.mp3");
+  Recording recording;
+  bool had_tag = false;
+  ASSERT_FALSE(Write_Id3v2_Recorded(Access, mine, Title("Mine"), had_tag, &recording));
+  ASSERT_FALSE(Write_Id3v2_Recorded(Access, theirs, Title("Mine"), had_tag, &recording));
+  // Another program puts its own title in, in the same space and at the same time.
+  const auto time = std::filesystem::last_write_time(theirs);
+  ASSERT_FALSE(Access.Write_Id3v2(theirs, Title("Them"), had_tag));
+  std::filesystem::last_write_time(theirs, time);
+  const std::string meddled = Read_File(theirs);
+
+  const Undo_Result result = Undo_Changes(recording.Changes);
+  EXPECT_EQ(result.Restored, 1u);
+  ASSERT_EQ(result.Refused.size(), 1u);
+  EXPECT_EQ(result.Refused[0].Path, theirs);
+  EXPECT_EQ(result.Refused[0].Reason, "changed since");
+  EXPECT_EQ(Read_File(theirs), meddled);
+  EXPECT_EQ(Read_File(mine), Read_File(Fixtures / "v23-latin1-padded.mp3"));
+}
+
+TEST_F(Id3v2Undo, ChangeRecordedWithoutItsEnd) {
+  // A run killed between the record and the write, or after the write.
+  const std::filesystem::path written = Copy("v23-utf16-no-padding.mp3");
+  const std::filesystem::path refused = Copy("v23-latin1-padded.mp3");
+  Recording recording;
+  bool had_tag = false;
+  ASSERT_FALSE(Write_Id3v2_Recorded(Access, written, Title("A Much Longer Title"), had_tag, &recording));
+  recording.Refuse = std::make_error_code(std::errc::interrupted);
+  EXPECT_TRUE(Write_Id3v2_Recorded(Access, refused, Title("Never"), had_tag, &recording));
+  ASSERT_EQ(recording.Befores.size(), 2u);
+  EXPECT_EQ(Read_File(refused), Read_File(Fixtures / "v23-latin1-padded.mp3"));
+
+  std::vector<File_Change> unfinished = recording.Befores;
+  for (File_Change& change : unfinished) change.Left.reset();
+  const Undo_Result result = Undo_Changes(unfinished);
+  EXPECT_EQ(result.Restored, 1u);
+  EXPECT_EQ(result.Unchanged, 1u);
+  EXPECT_TRUE(result.Refused.empty());
+  EXPECT_EQ(Read_File(written), Read_File(Fixtures / "v23-utf16-no-padding.mp3"));
+}
+
+TEST_F(Id3v2Undo, WriteThatChangesNothingIsNotRecorded) {
+  const std::filesystem::path path = Copy("both-agree.mp3");
+  Recording recording;
+  EXPECT_EQ(Tag_To_Id3v2(path, false, Access, &recording).Result, Outcome::Skipped);
+  bool had_tag = false;
+  const std::string title = Taglib_Id3v2().Read_Tags(path).V2->Fields[0];
+  EXPECT_FALSE(Write_Id3v2_Recorded(Access, path, Title(title), had_tag, &recording));
+  EXPECT_TRUE(recording.Befores.empty());
+}
+
+TEST_F(Id3v2Undo, HistoryKeepsTheLastCommandWholeWithinItsTagBytes) {
+  Undo_History history;
+  const std::string big(Undo_History::Most_Tag_Bytes / 3 + 1, 'x');
+  for (int step = 0; step < 3; ++step) {
+    history.Begin_Step();
+    File_Change change;
+    change.What = File_Change::Kind::Id3v2;
+    change.V2.Former = Kept_Tag{big, big.size()};
+    history.After(change);
+  }
+  EXPECT_EQ(history.Steps(), 2u) << "three commands, each over a third of the bound, together over it";
+}
+
+}  // namespace
+}  // namespace Orvane
