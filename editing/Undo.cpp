@@ -59,7 +59,7 @@ class File_View {
   File_View(bool dry_run, const Id3v2_Access& access) : Dry_Run(dry_run), Access(access) {}
 
   bool Exists(const std::filesystem::path& path) const {
-    const auto moved = Moved.find(path);
+    const auto moved = Moved.find(Key(path));
     return moved != Moved.end() ? moved->second.has_value() : Orvane::Exists(path);
   }
 
@@ -144,15 +144,23 @@ class File_View {
   std::error_code Rename(const std::filesystem::path& from, const std::filesystem::path& to) {
     if (!Dry_Run) return Platform::Rename_No_Replace(from, to);
     if (Exists(to)) return std::make_error_code(std::errc::file_exists);
-    Moved[to] = Real(from);
-    Moved[from] = std::nullopt;
+    Moved[Key(to)] = Real(from);
+    Moved[Key(from)] = std::nullopt;
     return {};
   }
 
  private:
+  // One spelling for each file ("a.mp3", "./a.mp3" and its full path are one),
+  // links left as they are: a rename moves the link, not what it points to.
+  static std::filesystem::path Key(const std::filesystem::path& path) {
+    std::error_code ignored;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
+    return (absolute.empty() ? path : absolute).lexically_normal();
+  }
+
   std::filesystem::path Real(const std::filesystem::path& path) const {
-    const auto moved = Moved.find(path);
-    return moved != Moved.end() && moved->second ? *moved->second : path;
+    const auto moved = Moved.find(Key(path));
+    return moved != Moved.end() && moved->second ? *moved->second : Key(path);
   }
 
   bool Dry_Run;

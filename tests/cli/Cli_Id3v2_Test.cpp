@@ -100,10 +100,11 @@ TEST_F(CliId3v2Test, FromV2AndToV2WriteOneTagEachAndDryRunsNone) {
   Cli_Run run = Run({"from-v2", "--dry-run", "."});
   EXPECT_EQ(run.Status, 0);
   EXPECT_EQ(run.Out,
+            // The padding goes from NULs to spaces: album and comment change too.
             "would tag: ./a.mp3: title \"Old Title\" -> \"New Title\", artist \"Old Artist\" -> \"New Artist\", "
-            "year \"2019\" -> \"2020\", genre 17 -> 13\n"
+            "album \"New Album\" -> \"New Album\", year \"2019\" -> \"2020\", comment \"\" -> \"\", genre 17 -> 13\n"
             "would tag: ./b.mp3: new tag, title \"\" -> \"Latin Title\", artist \"\" -> \"Latin Artist\", "
-            "album \"\" -> \"Latin Album\", year \"\" -> \"1999\", genre 0 -> 17\n");
+            "album \"\" -> \"Album\", year \"\" -> \"1999\", comment \"\" -> \"A comment\", genre 0 -> 17\n");
   run = Run({"to-v2", "--dry-run", "."});
   EXPECT_EQ(run.Status, 0);
   EXPECT_EQ(run.Out, "would tag: ./a.mp3\n") << "b.mp3 has no ID3v1 tag, c.mp3 no ID3v2 tag";
