@@ -139,7 +139,7 @@ class Id3v2_Window_Test : public QObject {
     QVERIFY(!w.Window.Editor_State().Keep_Id3v2());
   }
 
-  void undoTakesBackTagsToId3v2AndIdv2ToTag() {
+  void undoTakesBackTagsToId3v2AndId3v2ToTag() {
     Temp_Folder folder;
     Copy("both-disagree.mp3", folder / "a.mp3");
     Copy("both-agree.mp3", folder / "b.mp3");
