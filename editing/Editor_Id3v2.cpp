@@ -1,5 +1,9 @@
 // The menu commands of the editor that copy between the ID3v2 and the ID3v1 tag.
 
+#include <cstddef>
+#include <utility>
+#include <vector>
+
 #include "editing/Editor.h"
 #include "editing/Folder.h"
 
@@ -42,8 +46,7 @@ void Editor::TagToV2_File(const std::filesystem::path& path) {
   const File_Result result = Tag_To_Id3v2(path, false, *Id3v2, &History);
   Refresh();
   if (result.Result == Outcome::Failed) {
-    Warn("The ID3v2 tag could not be written to \"" + Display_Path(result.Path) + "\": " + Reason(result.Error) +
-         ".");
+    Warn("The ID3v2 tag could not be written to \"" + Display_Path(result.Path) + "\": " + Reason(result.Error) + ".");
   }
 }
 
@@ -51,15 +54,13 @@ void Editor::V2ToTag_Folder(const std::filesystem::path& folder) {
   History.Begin_Step();
   std::size_t lossy = 0;
   std::vector<File_Result> lossy_files;
-  Folder_Summary summary =
-      For_Each_Mp3_File(folder, Progress_Observer(), [&](const std::filesystem::path& file) {
-        File_Result result = Id3v2_To_Tag(file, false, *Id3v2, &History);
-        if (result.Result == Outcome::Changed && !result.Lost.empty() &&
-            ++lossy <= Folder_Summary::Most_Lossy_Kept) {
-          lossy_files.push_back(result);
-        }
-        return result;
-      });
+  Folder_Summary summary = For_Each_Mp3_File(folder, Progress_Observer(), [&](const std::filesystem::path& file) {
+    File_Result result = Id3v2_To_Tag(file, false, *Id3v2, &History);
+    if (result.Result == Outcome::Changed && !result.Lost.empty() && ++lossy <= Folder_Summary::Most_Lossy_Kept) {
+      lossy_files.push_back(result);
+    }
+    return result;
+  });
   // Counted here for as long as this folder loop does not count them itself.
   if (summary.Lossy == 0) {
     summary.Lossy = lossy;
@@ -71,10 +72,9 @@ void Editor::V2ToTag_Folder(const std::filesystem::path& folder) {
 
 void Editor::TagToV2_Folder(const std::filesystem::path& folder) {
   History.Begin_Step();
-  const Folder_Summary summary =
-      For_Each_Mp3_File(folder, Progress_Observer(), [&](const std::filesystem::path& file) {
-        return Tag_To_Id3v2(file, false, *Id3v2, &History);
-      });
+  const Folder_Summary summary = For_Each_Mp3_File(folder, Progress_Observer(), [&](const std::filesystem::path& file) {
+    return Tag_To_Id3v2(file, false, *Id3v2, &History);
+  });
   Refresh();
   Inform(Texts::Id3v2_From_Tags, Texts::Information, summary);
 }

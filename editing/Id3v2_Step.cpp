@@ -169,8 +169,8 @@ File_Result Tag_To_Id3v2(const std::filesystem::path& file, bool dry_run, const 
   return result;
 }
 
-File_Result Keep_Id3v2_In_Step(File_Result written, std::span<const Id3v2_Field> fields,
-                               const Id3v2_Access& access, Change_Recorder* recorder) {
+File_Result Keep_Id3v2_In_Step(File_Result written, std::span<const Id3v2_Field> fields, const Id3v2_Access& access,
+                               Change_Recorder* recorder) {
   if (written.Result != Outcome::Changed) return written;
   const Tags_Read read = access.Read_Tags(written.Path);
   std::error_code error = read.V1.Error ? read.V1.Error : read.V2_Error;

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "editing/Folder.h"
 #include "platform/Platform.h"

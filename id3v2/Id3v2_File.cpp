@@ -7,6 +7,8 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <system_error>
+#include <utility>
 
 #include "id3v2/Id3v2.h"
 #include "id3v2/Id3v2_Codec.h"

@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <iterator>
 #include <filesystem>
+#include <iterator>
+#include <span>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "core/Test_Files.h"
@@ -80,8 +82,8 @@ TEST_F(Id3v2Undo, PutsBackTheFormerTagInPlaceAndWhenItGrew) {
     bool grows;
   };
   const Case cases[] = {
-      {"v23-latin1-padded.mp3", "Short", false},          // padding takes it; no ID3v1 tag
-      {"both-disagree.mp3", "Short", false},              // both tags
+      {"v23-latin1-padded.mp3", "Short", false},  // padding takes it; no ID3v1 tag
+      {"both-disagree.mp3", "Short", false},      // both tags
       {"v23-latin1-padded.mp3", std::string(5000, 'x'), true},
       {"v23-utf16-no-padding.mp3", "A Longer Title Than Before", true},  // no padding, no ID3v1 tag
   };
@@ -105,7 +107,9 @@ TEST_F(Id3v2Undo, PutsBackTheFormerTagInPlaceAndWhenItGrew) {
     EXPECT_EQ(Read_File(path), before) << c.file;
     EXPECT_EQ(std::filesystem::last_write_time(path), time) << c.file;
     // The new file of a grown tag took the old one's place: nothing else is left.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder.Path()), std::filesystem::directory_iterator{}), 1) << c.file;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder.Path()), std::filesystem::directory_iterator{}),
+              1)
+        << c.file;
     std::filesystem::remove(path);
   }
 }
@@ -117,8 +121,8 @@ TEST_F(Id3v2Undo, BothTagsOfOneCommandAreTakenBackAsOneFile) {
     Recording recording;
     Field_Values values;
     values.Texts[2] = album;
-    const File_Result result = Keep_Id3v2_In_Step(Set_Fields(path, values, false, &recording), std::array{F::Album},
-                                                  Access, &recording);
+    const File_Result result =
+        Keep_Id3v2_In_Step(Set_Fields(path, values, false, &recording), std::array{F::Album}, Access, &recording);
     ASSERT_EQ(result.Result, Outcome::Changed);
     ASSERT_EQ(recording.Changes.size(), 2u);
     EXPECT_EQ(recording.Changes[1].What, File_Change::Kind::Id3v2);
