@@ -62,6 +62,7 @@ class File_View {
   File_View(bool dry_run, const Id3v2_Access& access) : Dry_Run(dry_run), Access(access) {}
 
   bool Exists(const std::filesystem::path& path) const {
+    if (Moved.empty()) return Orvane::Exists(path);
     const auto moved = Moved.find(Key(path));
     return moved != Moved.end() ? moved->second.has_value() : Orvane::Exists(path);
   }
@@ -69,7 +70,7 @@ class File_View {
   std::optional<File_Stamp> Stamp(const std::filesystem::path& path) const {
     if (!Exists(path)) return std::nullopt;
     const std::filesystem::path real = Real(path);
-    const auto stamp = Stamps.find(real);
+    const auto stamp = Stamps.find(Key(real));
     return stamp != Stamps.end() ? stamp->second : Stamp_Of(real);
   }
 
@@ -79,7 +80,7 @@ class File_View {
       return std::nullopt;
     }
     const std::filesystem::path real = Real(path);
-    if (const auto tail = Tails.find(real); tail != Tails.end()) return tail->second;
+    if (const auto tail = Tails.find(Key(real)); tail != Tails.end()) return tail->second;
     const Platform::File file = Platform::File::Open(real, Platform::File::Access::Read, error);
     if (error) return std::nullopt;
     File_Tail tail{file.Size(), std::nullopt};
@@ -94,7 +95,7 @@ class File_View {
       return std::nullopt;
     }
     const std::filesystem::path real = Real(path);
-    if (const auto present = V2s.find(real); present != V2s.end()) return present->second;
+    if (const auto present = V2s.find(Key(real)); present != V2s.end()) return present->second;
     std::string tag;
     std::uint64_t length = 0;
     if ((error = Access.Read_Id3v2_Bytes(real, tag, length))) return std::nullopt;
@@ -109,10 +110,10 @@ class File_View {
       std::error_code ignored;
       if (std::optional<File_Tail> tail = Tail(change.Path, ignored)) {
         tail->Length = change.V2.Former_Length;
-        Tails[real] = *tail;
+        Tails[Key(real)] = *tail;
       }
-      V2s[real] = Present_Id3v2{change.V2.Former_Length, change.V2.Former};
-      Stamps[real] = change.Former;
+      V2s[Key(real)] = Present_Id3v2{change.V2.Former_Length, change.V2.Former};
+      Stamps[Key(real)] = change.Former;
       return {};
     }
     if (const std::error_code error = Access.Replace_Id3v2(real, Whole_Tag(change.V2.Former))) return error;
@@ -128,9 +129,9 @@ class File_View {
     if (Dry_Run) {
       File_Tail tail{write.Former_Length, std::nullopt};
       if (write.Had_Tag) tail.Last = write.Former;
-      Tails[real] = tail;
-      Stamps[real] = change.Former;
-      if (const auto present = V2s.find(real); present != V2s.end()) present->second.Length = write.Former_Length;
+      Tails[Key(real)] = tail;
+      Stamps[Key(real)] = change.Former;
+      if (const auto present = V2s.find(Key(real)); present != V2s.end()) present->second.Length = write.Former_Length;
       return {};
     }
     std::error_code error;
@@ -153,17 +154,20 @@ class File_View {
   }
 
  private:
-  // One spelling for each file ("a.mp3", "./a.mp3" and its full path are one),
-  // links left as they are: a rename moves the link, not what it points to.
+  // One spelling for each file in the maps ("a.mp3", "./a.mp3" and its full
+  // path are one), links left as they are: a rename moves the link, not what it
+  // points to.
   static std::filesystem::path Key(const std::filesystem::path& path) {
     std::error_code ignored;
     const std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
     return (absolute.empty() ? path : absolute).lexically_normal();
   }
 
+  // Where the file a path named is now, as the undo goes.
   std::filesystem::path Real(const std::filesystem::path& path) const {
+    if (Moved.empty()) return path;
     const auto moved = Moved.find(Key(path));
-    return moved != Moved.end() && moved->second ? *moved->second : Key(path);
+    return moved != Moved.end() && moved->second ? *moved->second : path;
   }
 
   bool Dry_Run;
