@@ -369,7 +369,7 @@ void Undo_History::After(const File_Change& change) {
   if (History.empty()) History.emplace_back();
   History.back().push_back(change);
   Tag_Byte_Count += Tag_Bytes_Of(change);
-  if (++Change_Count > Most_Changes || Tag_Byte_Count > Most_Tag_Bytes) Keep_Within_Bounds();
+  if (++Change_Count > Most_Changes || Tag_Byte_Count > Most_Tag_Bytes_) Keep_Within_Bounds();
 }
 
 void Undo_History::Drop_Empty_Last() {
@@ -378,7 +378,7 @@ void Undo_History::Drop_Empty_Last() {
 
 void Undo_History::Keep_Within_Bounds() {
   while (History.size() > 1 &&
-         (History.size() > Most_Steps || Change_Count > Most_Changes || Tag_Byte_Count > Most_Tag_Bytes)) {
+         (History.size() > Most_Steps || Change_Count > Most_Changes || Tag_Byte_Count > Most_Tag_Bytes_)) {
     Change_Count -= History.front().size();
     Tag_Byte_Count -= Tag_Bytes_Of(History.front());
     History.pop_front();

@@ -130,6 +130,9 @@ class Undo_History : public Change_Recorder {
   static constexpr std::size_t Most_Changes = 200'000;
   static constexpr std::size_t Most_Tag_Bytes = std::size_t{256} << 20;
 
+  // `most_tag_bytes`: another bound for the ID3v2 tags' bytes (tests use a small one).
+  explicit Undo_History(std::size_t most_tag_bytes = Most_Tag_Bytes) : Most_Tag_Bytes_(most_tag_bytes) {}
+
   // Starts the step of a new command; a step that stays empty is dropped.
   void Begin_Step();
   bool Empty() const;
@@ -148,6 +151,7 @@ class Undo_History : public Change_Recorder {
   std::deque<std::vector<File_Change>> History;
   std::size_t Change_Count = 0;
   std::size_t Tag_Byte_Count = 0;
+  std::size_t Most_Tag_Bytes_;
 };
 
 // The message lines of an undo: "5 files were restored." or "3 of 5 files were

@@ -190,17 +190,25 @@ TEST_F(Id3v2Undo, WriteThatChangesNothingIsNotRecorded) {
   EXPECT_TRUE(recording.Befores.empty());
 }
 
-TEST_F(Id3v2Undo, HistoryKeepsTheLastCommandWholeWithinItsTagBytes) {
-  Undo_History history;
-  const std::string big(Undo_History::Most_Tag_Bytes / 3 + 1, 'x');
-  for (int step = 0; step < 3; ++step) {
+TEST_F(Id3v2Undo, HistoryKeepsTheTagBytesOfItsCommandsBounded) {
+  constexpr std::size_t Bound = 3000;
+  Undo_History history(Bound);
+  const auto step = [&](std::size_t bytes) {
     history.Begin_Step();
     File_Change change;
     change.What = File_Change::Kind::Id3v2;
-    change.V2.Former = Kept_Tag{big, big.size()};
+    change.V2.Former = Kept_Tag{std::string(bytes / 2, 'x'), bytes / 2};
+    change.V2.Written = Kept_Tag{std::string(bytes - bytes / 2, 'y'), bytes - bytes / 2};
     history.After(change);
-  }
-  EXPECT_EQ(history.Steps(), 2u) << "three commands, each over a third of the bound, together over it";
+  };
+  step(1000);
+  step(1000);
+  step(1000);
+  EXPECT_EQ(history.Steps(), 3u) << "just within the bound";
+  step(1);
+  EXPECT_EQ(history.Steps(), 3u) << "over it: the oldest command goes";
+  step(5000);
+  EXPECT_EQ(history.Steps(), 1u) << "the last command is kept whole, alone";
 }
 
 }  // namespace
