@@ -214,6 +214,8 @@ std::string Undo_Id3v2(const File_Change& change, File_View& view) {
     return !change.Left && as_before ? "=" : std::string(Changed_Since);
   }
   error = view.Restore_Id3v2(change);
+  // Its ID3v2 tag went in the moment between the look and the write.
+  if (error == std::errc::operation_canceled) return std::string(Changed_Since);
   return error ? Reason(error) : std::string();
 }
 

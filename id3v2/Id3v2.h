@@ -95,7 +95,7 @@ class Id3v2_Access {
   // Puts `tag`, a whole ID3v2 tag, in the place of the file's present one, by
   // the route Write_Id3v2 takes: over it when both are the same size, else into
   // a new file that replaces the original. The bytes after the present tag stay
-  // as they are. A file without an ID3v2 tag is left alone: invalid_argument.
+  // as they are. A file without an ID3v2 tag is left alone: operation_canceled.
   virtual std::error_code Replace_Id3v2(const std::filesystem::path& path, const std::string& tag) const = 0;
 };
 

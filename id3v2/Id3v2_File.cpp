@@ -154,7 +154,7 @@ class Taglib_Access : public Id3v2_Access {
     if (error) return error;
     Found_Id3v2 found;
     if ((error = Find_Id3v2(file, found))) return error;
-    if (!found.Header) return std::make_error_code(std::errc::invalid_argument);
+    if (!found.Header) return std::make_error_code(std::errc::operation_canceled);
     return Put_Tag(file, path, found.Bytes, tag);
   }
 

@@ -75,6 +75,30 @@ TEST(KeptTag, LeavesOffTheZerosThatEndATagAndGivesThemBack) {
   }
 }
 
+TEST_F(Id3v2Undo, ReplacingATagKeepsEveryByteAfterItAndNeedsATagToReplace) {
+  const std::filesystem::path path = Copy("both-disagree.mp3");
+  const std::string before = Read_File(path);
+  const std::string rest = before.substr(Id3v2_Size(before));
+  std::string tag;
+  std::uint64_t length = 0;
+  ASSERT_FALSE(Access.Read_Id3v2_Bytes(path, tag, length));
+  EXPECT_EQ(tag, before.substr(0, Id3v2_Size(before)));
+  EXPECT_EQ(length, before.size());
+  const Kept_Tag kept = Keep_Tag(tag);
+  for (const std::size_t padding : {std::size_t{0}, tag.size() - kept.Bytes.size(), std::size_t{5000}}) {
+    // The same frames in a smaller, the same and a larger space.
+    std::string other = kept.Bytes + std::string(padding, '\0');
+    const std::size_t size = other.size() - 10;
+    for (int i = 0; i < 4; ++i) other[static_cast<std::size_t>(9 - i)] = static_cast<char>((size >> (7 * i)) & 0x7F);
+    ASSERT_FALSE(Access.Replace_Id3v2(path, other)) << padding;
+    EXPECT_EQ(Read_File(path), other + rest) << padding;
+  }
+  const std::filesystem::path plain = Folder / "plain.mp3";
+  Write_File(plain, Audio(300));
+  EXPECT_EQ(Access.Replace_Id3v2(plain, tag), std::errc::operation_canceled);
+  EXPECT_EQ(Read_File(plain), Audio(300));
+}
+
 TEST_F(Id3v2Undo, PutsBackTheFormerTagInPlaceAndWhenItGrew) {
   struct Case {
     const char* file;
