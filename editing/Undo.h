@@ -1,10 +1,11 @@
 #pragma once
-// Taking back what the program did to files. Each change to a file (a tag written,
-// an ID3v2 tag written or a file renamed) is told to a Change_Recorder before it reaches the file and
-// again once it has; the recorder keeps what is needed to put the file back. The
-// window keeps the changes of its last commands in memory (Undo_History); the
-// command line writes them to a journal file. Undo_Changes puts files back, and
-// leaves alone every file that someone else changed since.
+// Taking back what the program did to files. Each change to a file (a tag
+// written, an ID3v2 tag written or a file renamed) is told to a Change_Recorder
+// before it reaches the file and again once it has; the recorder keeps what is
+// needed to put the file back. The window keeps the changes of its last commands
+// in memory (Undo_History); the command line writes them to a journal file.
+// Undo_Changes puts files back, and leaves alone every file that someone else
+// changed since.
 
 #include <cstddef>
 #include <cstdint>
@@ -113,10 +114,10 @@ using Undo_Observer = std::function<void(const File_Change& change, Undo_Outcome
 // Takes back `changes`, the last first. A file that is no longer as the change
 // left it (its stamp, when known, its length, its tag bytes or its ID3v2 tag
 // differ; a renamed file is gone or its former name is taken) is not touched and
-// is refused. An ID3v2 tag is put back through `access`. A
-// change recorded without its end (Left unset) is taken back when the file shows
-// it, and counted Unchanged when the file is still as it was before. With
-// `dry_run`, only checks: nothing is touched, and Restored counts what would be.
+// is refused. An ID3v2 tag is put back through `access`. A change recorded
+// without its end (Left unset) is taken back when the file shows it, and counted
+// Unchanged when the file is still as it was before. With `dry_run`, only checks:
+// nothing is touched, and Restored counts what would be.
 Undo_Result Undo_Changes(const std::vector<File_Change>& changes, bool dry_run = false,
                          const Undo_Observer& observer = {}, const Id3v2_Access& access = Taglib_Id3v2());
 
