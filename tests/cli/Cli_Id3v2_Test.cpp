@@ -238,14 +238,9 @@ TEST_F(CliId3v2Test, ToV2RunKilledPartWayIsUndoneUpToWhereItStopped) {
     for (int i = 0; i < Files; ++i) Write_File(Folder / Numbered(i), i % 2 ? grows : in_place);
     const auto before = Folder_Contents(Folder.Path());
     const std::string journal = Elsewhere / ("journal" + std::to_string(attempt));
-    {
-      Cli_Process process({"to-v2", "--journal", journal, "."}, Folder.Path());
-      const int lines = std::uniform_int_distribution<int>(1, 120)(random);
-      process.Read_Out_Until(Numbered(lines));
-      ASSERT_EQ(::kill(process.Id(), SIGKILL), 0);
-      const Cli_Exit killed = process.Finish();
-      ASSERT_EQ(killed.Signal, SIGKILL) << "the run ended before it was killed";
-    }
+    const int lines = std::uniform_int_distribution<int>(1, 120)(random);
+    const Cli_Exit killed = Kill_Once_Written({"to-v2", "--journal", journal, "."}, Folder.Path(), Numbered(lines));
+    ASSERT_EQ(killed.Signal, SIGKILL) << "the run ended before it was killed";
     ASSERT_NE(Folder_Contents(Folder.Path()), before);
     const Cli_Run undo = Run({"undo", journal});
     EXPECT_EQ(undo.Status, 0) << undo.Err;

@@ -148,4 +148,12 @@ Cli_Exit Cli_Process::Finish() {
   return Result;
 }
 
+Cli_Exit Kill_Once_Written(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
+                           const std::string& mark) {
+  Cli_Process process(arguments, folder);
+  process.Read_Out_Until(mark);
+  ::kill(process.Id(), SIGKILL);
+  return process.Finish();
+}
+
 }  // namespace Orvane::Testing

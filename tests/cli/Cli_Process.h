@@ -55,4 +55,11 @@ class Cli_Process {
   Cli_Exit Result;
 };
 
+// Runs orvane-cli with `arguments` in `folder` and kills it (SIGKILL) once its
+// standard output holds `mark`, as a crash or a power cut would stop it; returns
+// how it ended. Its output pipe holds a page, so the kill lands a little after
+// the mark, somewhere in what follows.
+Cli_Exit Kill_Once_Written(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
+                           const std::string& mark);
+
 }  // namespace Orvane::Testing

@@ -172,16 +172,10 @@ TEST_F(CliUndoTest, RunKilledPartWayIsUndoneUpToWhereItStopped) {
     }
     const auto before = Folder_Contents(Folder.Path());
     const std::string journal = Elsewhere / ("journal" + std::to_string(attempt));
-    {
-      Cli_Process process({"set", "--journal", journal, "--title", "New", "."}, Folder.Path());
-      // Its output pipe holds a page: reading some lines lets it go on a little
-      // further, and the kill lands somewhere in what follows.
-      const int lines = std::uniform_int_distribution<int>(1, 120)(random);
-      process.Read_Out_Until(Numbered(lines));
-      ASSERT_EQ(::kill(process.Id(), SIGKILL), 0);
-      const Cli_Exit killed = process.Finish();
-      ASSERT_EQ(killed.Signal, SIGKILL) << "the run ended before it was killed";
-    }
+    const int lines = std::uniform_int_distribution<int>(1, 120)(random);
+    const Cli_Exit killed =
+        Kill_Once_Written({"set", "--journal", journal, "--title", "New", "."}, Folder.Path(), Numbered(lines));
+    ASSERT_EQ(killed.Signal, SIGKILL) << "the run ended before it was killed";
     ASSERT_NE(Folder_Contents(Folder.Path()), before);
     const Cli_Run undo = Run({"undo", journal});
     EXPECT_EQ(undo.Status, 0) << undo.Err;

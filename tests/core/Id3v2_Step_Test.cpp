@@ -8,6 +8,7 @@
 
 #include "core/Fake_Window.h"
 #include "core/Test_Files.h"
+#include "core/Test_Id3v2.h"
 #include "editing/Editor.h"
 #include "id3v2/Id3v2_Codec.h"
 #include "tag/Genres.h"
@@ -19,11 +20,6 @@ using namespace Testing;
 using F = Id3v2_Field;
 
 const std::filesystem::path Fixtures = ORVANE_ID3V2_FIXTURES;
-
-std::size_t Id3v2_Size(const std::string& bytes) {
-  const auto header = Parse_Id3v2_Header(std::span(bytes.data(), std::min<std::size_t>(bytes.size(), 10)));
-  return header ? header->Size : 0;
-}
 
 std::string Shown(std::span<const char> field) { return std::string(Trim_Right(Until_Nul(Field_Text(field)))); }
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "core/Test_Files.h"
+#include "core/Test_Id3v2.h"
 #include "id3v2/Id3v2_Codec.h"
 
 namespace Orvane {
@@ -16,14 +17,8 @@ using F = Id3v2_Field;
 
 const std::filesystem::path Fixtures = ORVANE_ID3V2_FIXTURES;
 
-// The size of the tag a file starts with, from its header.
-std::size_t Tag_Size_Of(const std::string& bytes) {
-  const auto header = Parse_Id3v2_Header(std::span(bytes.data(), std::min<std::size_t>(bytes.size(), 10)));
-  return header ? header->Size : 0;
-}
-
 // What lies after the ID3v2 tag: the audio and any ID3v1 record.
-std::string After_Tag(const std::string& bytes) { return bytes.substr(Tag_Size_Of(bytes)); }
+std::string After_Tag(const std::string& bytes) { return bytes.substr(Id3v2_Size(bytes)); }
 
 class Id3v2 : public ::testing::Test {
  protected:
@@ -178,7 +173,7 @@ TEST_F(Id3v2, WritesKeepTheVersionTheOtherFramesAndEveryByteAfterTheTag) {
     const std::string after = Read_File(path);
     EXPECT_EQ(After_Tag(after), After_Tag(before)) << c.file;
     if (c.value.size() < 100) {
-      EXPECT_EQ(Tag_Size_Of(after), Tag_Size_Of(before)) << c.file << ": fits in place";
+      EXPECT_EQ(Id3v2_Size(after), Id3v2_Size(before)) << c.file << ": fits in place";
     }
     EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0640)) << c.file;
     EXPECT_EQ(static_cast<unsigned char>(after[5]), 0) << c.file << ": no unsynchronisation, no extended header";
@@ -271,16 +266,16 @@ TEST_F(Id3v2, AFailedWriteLeavesTheFileAsItWas) {
 
 TEST(Id3v2Render, PadsToTheSpaceGivenOrGrowsWithPadding) {
   const std::string fixture = Read_File(Fixtures / "v23-latin1-padded.mp3");
-  const std::string tag = fixture.substr(0, Tag_Size_Of(fixture));
+  const std::string tag = fixture.substr(0, Id3v2_Size(fixture));
   Id3v2_Changes changes;
   changes[0] = "T";
   std::string out;
   ASSERT_FALSE(Render_Id3v2(tag, changes, tag.size(), out));
   EXPECT_EQ(out.size(), tag.size());
-  EXPECT_EQ(Tag_Size_Of(out), tag.size());
+  EXPECT_EQ(Id3v2_Size(out), tag.size());
   ASSERT_FALSE(Render_Id3v2(tag, changes, 120, out));  // frames take more than 120 bytes
   EXPECT_GT(out.size(), 120u + 1000u);
-  EXPECT_EQ(Tag_Size_Of(out), out.size());
+  EXPECT_EQ(Id3v2_Size(out), out.size());
   EXPECT_EQ(Parse_Id3v2(out)[F::Title], "T");
   EXPECT_EQ(Parse_Id3v2(out)[F::Artist], "Latin Artist");
 }

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "core/Test_Files.h"
+#include "core/Test_Id3v2.h"
+#include "core/Test_Recording.h"
 #include "editing/Batch.h"
 #include "editing/Id3v2_Step.h"
 #include "editing/Undo.h"
@@ -27,24 +29,6 @@ using namespace Testing;
 using F = Id3v2_Field;
 
 const std::filesystem::path Fixtures = ORVANE_ID3V2_FIXTURES;
-
-std::size_t Id3v2_Size(const std::string& bytes) {
-  const auto header = Parse_Id3v2_Header(std::span(bytes.data(), std::min<std::size_t>(bytes.size(), 10)));
-  return header ? header->Size : 0;
-}
-
-class Recording : public Change_Recorder {
- public:
-  std::error_code Before(const File_Change& change) override {
-    Befores.push_back(change);
-    return Refuse;
-  }
-  void After(const File_Change& change) override { Changes.push_back(change); }
-
-  std::vector<File_Change> Befores;
-  std::vector<File_Change> Changes;
-  std::error_code Refuse;
-};
 
 Id3v2_Changes Title(std::string title) {
   Id3v2_Changes changes;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/Test_Files.h"
+#include "core/Test_Recording.h"
 #include "platform/Platform.h"
 
 namespace Orvane {
@@ -21,20 +22,6 @@ Tag_Change Title_Change(std::string_view title) {
     Assign(tag.Title, title);
   };
 }
-
-// Keeps every change and says when it was told of it.
-class Recording : public Change_Recorder {
- public:
-  std::error_code Before(const File_Change& change) override {
-    Befores.push_back(change);
-    return Refuse;
-  }
-  void After(const File_Change& change) override { Changes.push_back(change); }
-
-  std::vector<File_Change> Befores;
-  std::vector<File_Change> Changes;
-  std::error_code Refuse;
-};
 
 class Undo : public ::testing::Test {
  protected:
