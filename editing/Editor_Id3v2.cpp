@@ -44,14 +44,16 @@ void Editor::TagToV2_File(const std::filesystem::path& path) {
 
 void Editor::V2ToTag_Folder(const std::filesystem::path& folder) {
   const Folder_Summary summary = For_Each_Mp3_File(
-      folder, Progress_Observer(), [&](const std::filesystem::path& file) { return Id3v2_To_Tag(file, false, *Id3v2); });
+      folder, Progress_Observer(), [&](const std::filesystem::path& file) { return Id3v2_To_Tag(file, false, *Id3v2); },
+      Ports.progress.Begin());
   Refresh();
   Inform(Texts::Tags_From_Id3v2, Texts::Information, summary);
 }
 
 void Editor::TagToV2_Folder(const std::filesystem::path& folder) {
   const Folder_Summary summary = For_Each_Mp3_File(
-      folder, Progress_Observer(), [&](const std::filesystem::path& file) { return Tag_To_Id3v2(file, false, *Id3v2); });
+      folder, Progress_Observer(), [&](const std::filesystem::path& file) { return Tag_To_Id3v2(file, false, *Id3v2); },
+      Ports.progress.Begin());
   Refresh();
   Inform(Texts::Id3v2_From_Tags, Texts::Information, summary);
 }
