@@ -268,8 +268,8 @@ TEST_F(EditorBatchTest, AStoppedFolderOperationLeavesTheFilesAfterTheStopAsTheyW
   // them are not taken back here.
   const Case cases[] = {
       {"File to Tag", &Editor::mnuFile2Tag_Click, Texts::Tags_From_Names, Texts::Information, false, true},
-      {"File to Tag, ID3v2 kept in step", &Editor::mnuFile2Tag_Click, Texts::Tags_From_Names, Texts::Information,
-       true, false},
+      {"File to Tag, ID3v2 kept in step", &Editor::mnuFile2Tag_Click, Texts::Tags_From_Names, Texts::Information, true,
+       false},
       {"Tag to File", &Editor::mnuTag2File_Click, Texts::Names_From_Tags, Texts::Information, false, true},
       {"Remove %20", &Editor::mnuRemove_Click, Texts::Percent_20_Removed, Texts::Information, false, true},
       {"Remove Underscores", &Editor::mnuScoreFolder_Click, Texts::Underscores_Removed, Texts::Information, false,
@@ -313,9 +313,8 @@ TEST_F(EditorBatchTest, AStoppedFolderOperationLeavesTheFilesAfterTheStopAsTheyW
     const auto after_stopped = run(stopped.Path());
     Window.Progress_Port.Stop_After.reset();
     EXPECT_EQ(Window.Take_Messages(),
-              std::vector{Information("Stopped after 5 of 12 files; the rest were left as they were.\n\n" +
-                                          std::string(c.text),
-                                      c.title)});
+              std::vector{Information(
+                  "Stopped after 5 of 12 files; the rest were left as they were.\n\n" + std::string(c.text), c.title)});
     EXPECT_EQ(after_stopped, after_whole);
 
     // A tag write keeps the name and a rename the bytes: so the whole run shows
@@ -329,7 +328,8 @@ TEST_F(EditorBatchTest, AStoppedFolderOperationLeavesTheFilesAfterTheStopAsTheyW
         ASSERT_NE(done.at(name), bytes) << name << " is changed by a whole run";
         expected[name] = done.at(name);
       } else {
-        const auto moved = std::find_if(done.begin(), done.end(), [&](const auto& entry) { return entry.second == bytes; });
+        const auto moved =
+            std::find_if(done.begin(), done.end(), [&](const auto& entry) { return entry.second == bytes; });
         ASSERT_NE(moved, done.end()) << name;
         expected[moved->first] = bytes;
       }

@@ -167,11 +167,13 @@ TEST(ReadAhead, FolderOperationsDoTheSameWithReadsInFlight) {
        }},
       {"ID3v2 to Tags",
        [](auto& folder, auto& observer) {
-         return For_Each_Mp3_File(folder, observer, [](const std::filesystem::path& file) { return Id3v2_To_Tag(file); });
+         return For_Each_Mp3_File(folder, observer,
+                                  [](const std::filesystem::path& file) { return Id3v2_To_Tag(file); });
        }},
       {"Tags to ID3v2",
        [](auto& folder, auto& observer) {
-         return For_Each_Mp3_File(folder, observer, [](const std::filesystem::path& file) { return Tag_To_Id3v2(file); });
+         return For_Each_Mp3_File(folder, observer,
+                                  [](const std::filesystem::path& file) { return Tag_To_Id3v2(file); });
        }},
       {"File to Tag, ID3v2 kept in step",
        [](auto& folder, auto& observer) {
