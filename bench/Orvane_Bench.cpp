@@ -186,6 +186,35 @@ void Floor_Tag_Rename(const fs::path& folder, const std::string& name) {
               RENAME_NOREPLACE);
 }
 
+// The ID3v2 jobs: the ID3v1 tag read, then the ID3v2 header and the tag's bytes;
+// "ID3v2 to Tags" writes the ID3v1 tag (over the old one or appended), "Tags to
+// ID3v2" writes the ID3v2 tag back in its place where there is an ID3v1 tag to
+// copy from.
+void Floor_Id3v2(const fs::path& folder, const std::string& name, bool into_id3v2) {
+  if (!Ends_Mp3(name)) return;
+  char tag[128];
+  const int handle = ::open((folder / name).c_str(), O_RDWR);
+  struct stat info {};
+  ::fstat(handle, &info);
+  const off_t at = info.st_size >= 128 ? info.st_size - 128 : 0;
+  if (::pread(handle, tag, sizeof tag, at) < 0) std::abort();
+  const bool has_tag = std::memcmp(tag, "TAG", 3) == 0;
+  unsigned char head[10];
+  std::string id3v2;
+  if (::pread(handle, head, sizeof head, 0) == 10 && std::memcmp(head, "ID3", 3) == 0) {
+    id3v2.resize(static_cast<std::size_t>((head[6] & 0x7F) << 21 | (head[7] & 0x7F) << 14 | (head[8] & 0x7F) << 7 |
+                                          (head[9] & 0x7F)));
+    if (::pread(handle, id3v2.data(), id3v2.size(), 10) < 0) std::abort();
+  }
+  if (!into_id3v2) {
+    std::memcpy(tag, "TAG", 3);
+    if (::pwrite(handle, tag, sizeof tag, has_tag ? at : info.st_size) < 0) std::abort();
+  } else if (has_tag && !id3v2.empty()) {
+    if (::pwrite(handle, id3v2.data(), id3v2.size(), 10) < 0) std::abort();
+  }
+  ::close(handle);
+}
+
 void Floor_Clean(const fs::path& folder, const std::string& name, const std::string& pattern) {
   if (name.find(pattern) == std::string::npos) return;
   std::string cleaned = name;
@@ -531,6 +560,11 @@ int main(int argc, char** argv) {
       // (the cost of looking), and on files that all have one.
       {"read both, no ID3v2", " ", read_both_tags, read_tag},
       {"read both, all ID3v2", " ", read_both_tags, read_tag, true},
+      // The ID3v2 folder operations, on files that all have an ID3v2 tag.
+      {"V2ToTag_Folder", " ", [&](const fs::path& f) { editor.V2ToTag_Folder(f); },
+       [](const fs::path& f, const std::string& n) { Floor_Id3v2(f, n, false); }, true},
+      {"TagToV2_Folder", " ", [&](const fs::path& f) { editor.TagToV2_Folder(f); },
+       [](const fs::path& f, const std::string& n) { Floor_Id3v2(f, n, true); }, true},
   };
   Floor_Threads = Number_After(argc, argv, "--floor-threads", Floor_Threads);
   const char* cli = Text_After(argc, argv, "--cli");
@@ -546,11 +580,12 @@ int main(int argc, char** argv) {
       if (only != nullptr && std::strcmp(only, job.Name) != 0) continue;
       const auto floor = [&](std::size_t threads) -> std::function<double()> {
         return [&, threads] {
-          return Seconds_For(files, job.Space, [&](const fs::path& f) { Floor_Run(f, job.Floor, threads); }, start);
+          return Seconds_For(
+              files, job.Space, [&](const fs::path& f) { Floor_Run(f, job.Floor, threads); }, start, job.Id3v2);
         };
       };
       Measure_Against_Floors(
-          job.Name, files, runs, [&] { return Seconds_For(files, job.Space, job.Ours, start); }, floor(1),
+          job.Name, files, runs, [&] { return Seconds_For(files, job.Space, job.Ours, start, job.Id3v2); }, floor(1),
           job.Floor ? floor(Floor_Threads) : std::function<double()>());
     }
     if (cli == nullptr) return;

@@ -154,6 +154,18 @@ Folder_Summary Set_Fields_Folder(const std::filesystem::path& folder, const Fiel
                                  const File_Observer& observer = {}, std::stop_token stop = {}, bool dry_run = false,
                                  Change_Recorder* recorder = nullptr);
 
+// Runs `visit` on each file of the folder whose name passes the MP3 test, as the
+// operations above visit theirs: in folder order, summed up alike, stopping
+// between files, with the reads ahead of the loop bringing in each file's first
+// bytes (where an ID3v2 tag lies) as well as its ID3v1 tag.
+using File_Visit = std::function<File_Result(const std::filesystem::path& file)>;
+Folder_Summary For_Each_Mp3_File(const std::filesystem::path& folder, const File_Observer& observer,
+                                 const File_Visit& visit, std::stop_token stop = {});
+
+// The line that tells how far a stopped folder operation came: "Stopped after 40
+// of 300 files; the rest were left as they were." Empty when it was not stopped.
+std::string Stop_Line(const Folder_Summary& summary);
+
 // The message lines that name the files a folder operation could not change,
 // each with its reason; empty when there were none. They begin "No file was
 // changed: N files could not be changed:" when the operation changed no file,

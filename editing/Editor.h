@@ -102,7 +102,9 @@ class Editor {
   void mnuScoreFile_Click();
   void mnuTag2FileFile_Click();
   // The "Folder Options" menu: each runs its operation on Current_Dir, or asks
-  // for a folder first.
+  // for a folder first. Every folder operation (these and the ID3v2 ones) stops
+  // before its next file once the window's Progress asks it to; it then ends as
+  // it would have, its message beginning with the Stop_Line.
   void mnuFile2Tag_Click();
   void mnuRemove_Click();
   void mnuScoreFolder_Click();

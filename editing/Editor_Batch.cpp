@@ -1,5 +1,7 @@
 // The menu commands of the editor that work on file names and on many files.
 
+#include <stop_token>
+
 #include "editing/Editor.h"
 #include "editing/Folder.h"
 #include "platform/Platform.h"
@@ -44,12 +46,15 @@ void Editor::File2Tag_File(const std::filesystem::path& path) {
 
 void Editor::File2Tag_Folder(const std::filesystem::path& folder) {
   History.Begin_Step();
+  const std::stop_token stop = Ports.progress.Begin();
   const Folder_Summary summary =
-      Keep_Id3v2_ ? For_Each_Mp3_File(folder, Progress_Observer(),
-                                      [&](const std::filesystem::path& file) {
-                                        return Kept_In_Step(File_To_Tag(file, false, &History), Title_And_Artist);
-                                      })
-                  : File_To_Tag_Folder(folder, Progress_Observer(), {}, false, &History);
+      Keep_Id3v2_ ? For_Each_Mp3_File(
+                        folder, Progress_Observer(),
+                        [&](const std::filesystem::path& file) {
+                          return Kept_In_Step(File_To_Tag(file, false, &History), Title_And_Artist);
+                        },
+                        stop)
+                  : File_To_Tag_Folder(folder, Progress_Observer(), stop, false, &History);
   Refresh();
   Inform(Texts::Tags_From_Names, Texts::Information, summary);
 }
@@ -65,7 +70,8 @@ void Editor::Tag2File_File(const std::filesystem::path& path) {
 
 void Editor::Tag2File_Folder(const std::filesystem::path& folder) {
   History.Begin_Step();
-  const Folder_Summary summary = Tag_To_File_Folder(folder, false, Progress_Observer(), {}, &History);
+  const Folder_Summary summary =
+      Tag_To_File_Folder(folder, false, Progress_Observer(), Ports.progress.Begin(), &History);
   Refresh();
   Inform(Texts::Names_From_Tags, Texts::Information, summary);
 }
@@ -98,12 +104,15 @@ void Editor::Fix_All_Tags(const std::filesystem::path& Directory) {
     }
   }
   History.Begin_Step();
+  const std::stop_token stop = Ports.progress.Begin();
   const Folder_Summary summary =
-      Keep_Id3v2_ ? For_Each_Mp3_File(Directory, Progress_Observer(),
-                                      [&](const std::filesystem::path& file) {
-                                        return Kept_In_Step(Set_Fields(file, values, false, &History), checked);
-                                      })
-                  : Set_Fields_Folder(Directory, values, Progress_Observer(), {}, false, &History);
+      Keep_Id3v2_ ? For_Each_Mp3_File(
+                        Directory, Progress_Observer(),
+                        [&](const std::filesystem::path& file) {
+                          return Kept_In_Step(Set_Fields(file, values, false, &History), checked);
+                        },
+                        stop)
+                  : Set_Fields_Folder(Directory, values, Progress_Observer(), stop, false, &History);
   Inform(Texts::Tags_Updated, Texts::Program_Information, summary);
   EraseTXTBoxes();
   for (const auto& [box, field] : pairs) Ports.fields.Set_Checked(box, false);
@@ -118,7 +127,8 @@ void Editor::Clean_Current_File(const std::filesystem::path& path, std::string_v
 
 void Editor::Clean_Folder(const std::filesystem::path& folder, std::string_view pattern, std::string_view done_text) {
   History.Begin_Step();
-  const Folder_Summary summary = Clean_Names_Folder(folder, pattern, false, Progress_Observer(), {}, &History);
+  const Folder_Summary summary =
+      Clean_Names_Folder(folder, pattern, false, Progress_Observer(), Ports.progress.Begin(), &History);
   Populate_List(folder);
   Inform(done_text, Texts::Information, summary);
 }
@@ -132,6 +142,8 @@ void Editor::Inform(std::string_view text, std::string_view title, const Folder_
     full += "\n\n" + failures;
   }
   if (const std::string losses = Loss_Lines(summary); !losses.empty()) full += "\n\n" + losses;
+  // A stop first: the rest of the message speaks only of the files done.
+  if (const std::string stopped = Stop_Line(summary); !stopped.empty()) full = stopped + "\n\n" + full;
   Ports.messages.Show({std::move(full), std::string(title), Message_Icon::Information});
 }
 

@@ -52,29 +52,20 @@ void Editor::TagToV2_File(const std::filesystem::path& path) {
 
 void Editor::V2ToTag_Folder(const std::filesystem::path& folder) {
   History.Begin_Step();
-  std::size_t lossy = 0;
-  std::vector<File_Result> lossy_files;
-  Folder_Summary summary = For_Each_Mp3_File(folder, Progress_Observer(), [&](const std::filesystem::path& file) {
-    File_Result result = Id3v2_To_Tag(file, false, *Id3v2, &History);
-    if (result.Result == Outcome::Changed && !result.Lost.empty() && ++lossy <= Folder_Summary::Most_Lossy_Kept) {
-      lossy_files.push_back(result);
-    }
-    return result;
-  });
-  // Counted here for as long as this folder loop does not count them itself.
-  if (summary.Lossy == 0) {
-    summary.Lossy = lossy;
-    summary.Lossy_Files = std::move(lossy_files);
-  }
+  const Folder_Summary summary = For_Each_Mp3_File(
+      folder, Progress_Observer(),
+      [&](const std::filesystem::path& file) { return Id3v2_To_Tag(file, false, *Id3v2, &History); },
+      Ports.progress.Begin());
   Refresh();
   Inform(Texts::Tags_From_Id3v2, Texts::Information, summary);
 }
 
 void Editor::TagToV2_Folder(const std::filesystem::path& folder) {
   History.Begin_Step();
-  const Folder_Summary summary = For_Each_Mp3_File(folder, Progress_Observer(), [&](const std::filesystem::path& file) {
-    return Tag_To_Id3v2(file, false, *Id3v2, &History);
-  });
+  const Folder_Summary summary = For_Each_Mp3_File(
+      folder, Progress_Observer(),
+      [&](const std::filesystem::path& file) { return Tag_To_Id3v2(file, false, *Id3v2, &History); },
+      Ports.progress.Begin());
   Refresh();
   Inform(Texts::Id3v2_From_Tags, Texts::Information, summary);
 }

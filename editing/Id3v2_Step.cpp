@@ -5,7 +5,6 @@
 #include <string>
 
 #include "editing/Folder.h"
-#include "platform/Platform.h"
 #include "tag/Genres.h"
 
 namespace Orvane {
@@ -184,27 +183,6 @@ File_Result Keep_Id3v2_In_Step(File_Result written, std::span<const Id3v2_Field>
     written.Error = error;
   }
   return written;
-}
-
-Folder_Summary For_Each_Mp3_File(const std::filesystem::path& folder, const File_Observer& observer,
-                                 const std::function<File_Result(const std::filesystem::path&)>& visit,
-                                 std::stop_token stop) {
-  Folder_Summary summary;
-  Name_List names = List_Folder(folder, summary.Folder_Error);
-  names.Keep_If(Is_Mp3_Name);
-  summary.Total = names.size();
-  for (const std::string_view name : names) {
-    if (stop.stop_requested()) {
-      summary.Stopped = true;
-      break;
-    }
-    File_Result result = visit(Platform::Join(folder, name));
-    ++summary.Visited;
-    if (result.Result == Outcome::Changed) ++summary.Changed;
-    if (observer) observer(result, summary.Visited, names.size());
-    if (result.Result == Outcome::Failed) summary.Failures.push_back(std::move(result));
-  }
-  return summary;
 }
 
 }  // namespace Orvane

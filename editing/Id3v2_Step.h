@@ -6,9 +6,7 @@
 
 #include <array>
 #include <filesystem>
-#include <functional>
 #include <span>
-#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -72,12 +70,5 @@ File_Result Tag_To_Id3v2(const std::filesystem::path& file, bool dry_run = false
 // ID3v2 write makes the result Failed with its reason.
 File_Result Keep_Id3v2_In_Step(File_Result written, std::span<const Id3v2_Field> fields,
                                const Id3v2_Access& access = Taglib_Id3v2(), Change_Recorder* recorder = nullptr);
-
-// Runs `visit` on each file of the folder whose name passes the MP3 test, in the
-// window's order, and sums up as the other folder operations do, stopping
-// between files as they do.
-Folder_Summary For_Each_Mp3_File(const std::filesystem::path& folder, const File_Observer& observer,
-                                 const std::function<File_Result(const std::filesystem::path&)>& visit,
-                                 std::stop_token stop = {});
 
 }  // namespace Orvane

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,10 +67,15 @@ class Edit_Fields {
 };
 
 // Reports how far a long batch operation has come, so a window can show progress
-// and stay painted. The default does nothing.
+// and stay painted, and lets the user stop it. The defaults do nothing.
 class Progress {
  public:
   virtual ~Progress() = default;
+  // Called as a folder operation begins. Once a stop is requested on the token
+  // it gives, the operation finishes the file at hand and visits no more. The
+  // default never asks for a stop.
+  virtual std::stop_token Begin() { return {}; }
+  // After each file: `done` of `total` files are done.
   virtual void Step(std::size_t done, std::size_t total) { (void)done, (void)total; }
 };
 

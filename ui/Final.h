@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <array>
 #include <optional>
+#include <stop_token>
 #include <vector>
 
 #include "editing/Editor.h"
@@ -76,8 +77,13 @@ class Final : public QMainWindow,
   bool Checked(Check_Box box) const override;
   void Set_Checked(Check_Box box, bool checked) override;
   // Progress: a progress box appears when a folder operation takes more than
-  // about a second, and keeps the windows painted meanwhile.
+  // about a second, and keeps the windows painted meanwhile. Its Cancel button
+  // (or Esc) stops the operation before its next file.
+  std::stop_token Begin() override;
   void Step(std::size_t done, std::size_t total) override;
+  // How long a folder operation runs before its progress box shows: a second,
+  // unless a test wants the box at once.
+  void Set_Progress_Delay(int milliseconds) { Progress_Delay = milliseconds; }
 
   // "Choose Folder", the button and the menu item.
   void Choose_Folder_Click();
@@ -189,6 +195,9 @@ class Final : public QMainWindow,
   QPointer<Splash> Splash_Box;
   QPointer<Help_Viewer> Help;
   QProgressDialog* Progress_Box = nullptr;
+  int Progress_Delay = 1000;
+  // Asked to stop by the progress box; a new one for each folder operation.
+  std::stop_source Cancel_Request;
 };
 
 }  // namespace Orvane

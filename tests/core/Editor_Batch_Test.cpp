@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "core/Fake_Window.h"
 #include "core/Test_Files.h"
 #include "editing/Editor.h"
@@ -221,6 +227,116 @@ TEST_F(EditorBatchTest, FolderThatVanishedStillEndsWithTheMessage) {
   EXPECT_FALSE(Window.Checked(Check_Box::Song));
   Editor.mnuFile2Tag_Click();
   EXPECT_EQ(Window.Take_Messages(), std::vector{Information(Texts::Tags_From_Names)});
+}
+
+// Each name of the folder with its bytes.
+std::map<std::string, std::string> Contents(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> contents;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    contents[entry.path().filename()] = Read_File(entry.path());
+  }
+  return contents;
+}
+
+// `count` files that every folder operation changes: each name holds "_", "%20"
+// and a dash, each ID3v1 tag names another artist and title, each ID3v2 tag
+// differs from both. The bytes of every file are its own.
+void Fill_Changing_Folder(const std::filesystem::path& folder, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string n = std::to_string(100 + i);
+    Write_File(folder / ("Artist_" + n + "%20- Title.mp3"),
+               Id3v2_Bytes_Of("V2 Title " + n, "V2 Artist") + Audio(100 + i) + Tag_Bytes_Of("Old " + n, "Old"));
+  }
+}
+
+// Cancel in the window: the operation stops before its next file, having done
+// the files before as a whole run does them and left the rest as they were; the
+// window ends as after a whole run, its message saying how far it came, and Undo
+// takes back what was done.
+TEST_F(EditorBatchTest, AStoppedFolderOperationLeavesTheFilesAfterTheStopAsTheyWere) {
+  constexpr std::size_t count = 12;
+  constexpr std::size_t stop_after = 5;
+  struct Case {
+    const char* name;
+    void (Editor::*command)();
+    std::string_view text;
+    std::string_view title;
+    bool keep_id3v2;
+  };
+  const Case cases[] = {
+      {"File to Tag", &Editor::mnuFile2Tag_Click, Texts::Tags_From_Names, Texts::Information, false},
+      {"File to Tag, ID3v2 kept in step", &Editor::mnuFile2Tag_Click, Texts::Tags_From_Names, Texts::Information,
+       true},
+      {"Tag to File", &Editor::mnuTag2File_Click, Texts::Names_From_Tags, Texts::Information, false},
+      {"Remove %20", &Editor::mnuRemove_Click, Texts::Percent_20_Removed, Texts::Information, false},
+      {"Remove Underscores", &Editor::mnuScoreFolder_Click, Texts::Underscores_Removed, Texts::Information, false},
+      {"Update All Tags", &Editor::mnuAllTags_Click, Texts::Tags_Updated, Texts::Program_Information, false},
+      {"Update All Tags, ID3v2 kept in step", &Editor::mnuAllTags_Click, Texts::Tags_Updated,
+       Texts::Program_Information, true},
+      {"ID3v2 to Tags", &Editor::mnuV2ToTags_Click, Texts::Tags_From_Id3v2, Texts::Information, false},
+      {"Tags to ID3v2", &Editor::mnuTagsToV2_Click, Texts::Id3v2_From_Tags, Texts::Information, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Temp_Folder whole;
+    Temp_Folder stopped;
+    Fill_Changing_Folder(whole.Path(), count);
+    Fill_Changing_Folder(stopped.Path(), count);
+    const std::map<std::string, std::string> before = Contents(stopped.Path());
+    ASSERT_EQ(before.size(), count);
+    Editor.Set_Keep_Id3v2(c.keep_id3v2);
+    // The state of the window after a run: the list, and whether a file is current and the fields hold text.
+    const auto run = [&](const std::filesystem::path& folder) {
+      Editor.Accept_Folder(folder);
+      Editor.Open_File(folder / before.begin()->first);
+      Window.Set_Text(Edit_Field::Artist, "Set artist");
+      Window.Set_Checked(Check_Box::Artist, true);
+      const std::size_t begun = Window.Progress_Port.Begun;
+      (Editor.*c.command)();
+      EXPECT_EQ(Window.Progress_Port.Begun, begun + 1) << "the operation asks the window whether to stop";
+      std::vector<std::string> names;
+      for (const auto& [name, bytes] : Contents(folder)) names.push_back(name);
+      EXPECT_EQ(Window.Item_Texts(), names) << "the list shows the folder as it is now";
+      return std::pair{Editor.Current_File().empty(), Window.Fields_Empty()};
+    };
+
+    Window.Progress_Port.Stop_After.reset();
+    const auto after_whole = run(whole.Path());
+    EXPECT_EQ(Window.Take_Messages(), std::vector{Information(c.text, c.title)}) << "the usual message, unchanged";
+    const std::map<std::string, std::string> done = Contents(whole.Path());
+
+    Window.Progress_Port.Stop_After = stop_after;
+    const auto after_stopped = run(stopped.Path());
+    Window.Progress_Port.Stop_After.reset();
+    EXPECT_EQ(Window.Take_Messages(),
+              std::vector{Information(
+                  "Stopped after 5 of 12 files; the rest were left as they were.\n\n" + std::string(c.text), c.title)});
+    EXPECT_EQ(after_stopped, after_whole);
+
+    // A tag write keeps the name and a rename the bytes: so the whole run shows
+    // where each file went.
+    std::map<std::string, std::string> expected;
+    std::size_t index = 0;
+    for (const auto& [name, bytes] : before) {
+      if (index++ >= stop_after) {
+        expected[name] = bytes;
+      } else if (done.contains(name)) {
+        ASSERT_NE(done.at(name), bytes) << name << " is changed by a whole run";
+        expected[name] = done.at(name);
+      } else {
+        const auto moved =
+            std::find_if(done.begin(), done.end(), [&](const auto& entry) { return entry.second == bytes; });
+        ASSERT_NE(moved, done.end()) << name;
+        expected[moved->first] = bytes;
+      }
+    }
+    EXPECT_EQ(Contents(stopped.Path()), expected);
+
+    Editor.mnuUndo_Click();
+    EXPECT_EQ(Window.Take_Messages(), std::vector{Information("5 files were restored.")});
+    EXPECT_EQ(Contents(stopped.Path()), before);
+    EXPECT_EQ(Contents(whole.Path()), done) << "only the stopped command is taken back";
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <functional>
 #include <ostream>
 #include <optional>
+#include <stop_token>
 
 #include "editing/Editor.h"
 #include "editing/Folder.h"
@@ -27,6 +28,27 @@ struct List_Item {
   std::string Text;
 };
 
+// A progress port that asks for a stop once `Stop_After` files of an operation
+// are done, as a user's Cancel does, and counts the operations begun.
+class Stopping_Progress : public Progress {
+ public:
+  std::stop_token Begin() override {
+    ++Begun;
+    Stop = std::stop_source();
+    return Stop.get_token();
+  }
+  void Step(std::size_t done, std::size_t total) override {
+    (void)total;
+    if (Stop_After && done == *Stop_After) Stop.request_stop();
+  }
+
+  std::optional<std::size_t> Stop_After;
+  std::size_t Begun = 0;
+
+ private:
+  std::stop_source Stop;
+};
+
 class Fake_Window : public Messages, public File_List, public Genre_Box, public Edit_Fields {
  public:
   Fake_Window() = default;
@@ -36,7 +58,7 @@ class Fake_Window : public Messages, public File_List, public Genre_Box, public 
     for (const Message& message : Shown) ADD_FAILURE() << "message not expected: " << message.Text;
   }
 
-  Window_Ports Ports() { return {*this, *this, *this, *this, No_Progress}; }
+  Window_Ports Ports() { return {*this, *this, *this, *this, Progress_Port}; }
 
   // The messages shown since the last call, oldest first.
   std::vector<Message> Take_Messages() { return std::exchange(Shown, {}); }
@@ -77,10 +99,10 @@ class Fake_Window : public Messages, public File_List, public Genre_Box, public 
   std::array<std::string, 6> Texts;
   std::array<bool, 5> Boxes{};
   std::function<void(const Message&)> On_Message;  // runs while the "modal" box is up
+  Stopping_Progress Progress_Port;                 // stops nothing until told when
 
  private:
   std::vector<Message> Shown;
-  Progress No_Progress;
 };
 
 inline Message Warning(std::string_view text) {

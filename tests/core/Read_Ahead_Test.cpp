@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <map>
@@ -20,6 +21,7 @@
 #include "core/Test_Files.h"
 #include "editing/Batch.h"
 #include "editing/Folder.h"
+#include "editing/Id3v2_Step.h"
 
 namespace Orvane {
 namespace {
@@ -60,17 +62,21 @@ Read_Ahead_Settings Parallel() {
 }
 
 // A folder where the operations meet collisions and failures among ordinary
-// files: tags that want one name, names whose clean form is taken, a FIFO and,
-// where the system allows, a file that refuses writes and renames.
-// Returns whether the locked file could be made.
+// files: tags that want one name, names whose clean form is taken, a FIFO, an
+// ID3v2 tag that runs past the end of its file and, where the system allows, a
+// file that refuses writes and renames. Returns whether the locked file could
+// be made.
 bool Fill_Folder(const std::filesystem::path& folder) {
   for (int i = 0; i < 30; ++i) {
     const std::string n = std::to_string(100 + i);
     const std::string name = "Artist_" + n + " - Song%20" + n + ".mp3";
     // Every third file without a tag; the others share five titles, so that many
-    // of them want the same new name.
-    Write_File(folder / name, i % 3 == 0 ? Audio(200 + i) : Audio(200 + i) + Tag_Bytes_Of("T" + std::to_string(i % 5), "A"));
+    // of them want the same new name. Every other file starts with an ID3v2 tag.
+    const std::string v2 = i % 2 == 0 ? Id3v2_Bytes_Of("V2 " + std::to_string(i % 4), "A") : "";
+    Write_File(folder / name, v2 + (i % 3 == 0 ? Audio(200 + i)
+                                               : Audio(200 + i) + Tag_Bytes_Of("T" + std::to_string(i % 5), "A")));
   }
+  Write_File(folder / "cut%20short.mp3", std::string("ID3\x03\0\0\0\0\x10\0", 10) + Audio(40));
   Write_File(folder / "x_y.mp3", Audio(50) + Tag_Bytes_Of("Y", "X"));
   Write_File(folder / "x y.mp3", Audio(60));
   Write_File(folder / "p%20q.mp3", Audio(70));
@@ -158,6 +164,29 @@ TEST(ReadAhead, FolderOperationsDoTheSameWithReadsInFlight) {
        [](auto& folder, auto& observer) {
          std::stop_source stop;
          return Tag_To_File_Folder(folder, false, Stop_After(observer, stop, 17), stop.get_token());
+       }},
+      {"ID3v2 to Tags",
+       [](auto& folder, auto& observer) {
+         return For_Each_Mp3_File(folder, observer,
+                                  [](const std::filesystem::path& file) { return Id3v2_To_Tag(file); });
+       }},
+      {"Tags to ID3v2",
+       [](auto& folder, auto& observer) {
+         return For_Each_Mp3_File(folder, observer,
+                                  [](const std::filesystem::path& file) { return Tag_To_Id3v2(file); });
+       }},
+      {"File to Tag, ID3v2 kept in step",
+       [](auto& folder, auto& observer) {
+         return For_Each_Mp3_File(folder, observer, [](const std::filesystem::path& file) {
+           return Keep_Id3v2_In_Step(File_To_Tag(file), std::array{Id3v2_Field::Title, Id3v2_Field::Artist});
+         });
+       }},
+      {"Tags to ID3v2, stopped",
+       [](auto& folder, auto& observer) {
+         std::stop_source stop;
+         return For_Each_Mp3_File(
+             folder, Stop_After(observer, stop, 13),
+             [](const std::filesystem::path& file) { return Tag_To_Id3v2(file); }, stop.get_token());
        }},
   };
   for (const auto& [name, operation] : operations) {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 namespace Orvane::Testing {
 
@@ -71,6 +72,22 @@ std::string Tag_Bytes_Of(std::string_view title, std::string_view artist, std::s
                          std::string_view year, std::string_view comment, unsigned char genre) {
   return "TAG" + Padded(title, 30) + Padded(artist, 30) + Padded(album, 30) + Padded(year, 4) + Padded(comment, 30) +
          static_cast<char>(genre);
+}
+
+std::string Id3v2_Bytes_Of(std::string_view title, std::string_view artist, std::size_t padding) {
+  std::string frames;
+  for (const auto& [id, text] : {std::pair{"TIT2", title}, std::pair{"TPE1", artist}}) {
+    // The frame's size counts the encoding byte (0, ISO-8859-1) before the text.
+    frames += id;
+    frames += std::string{'\0', '\0', '\0', static_cast<char>(text.size() + 1), '\0', '\0', '\0'};
+    frames += text;
+  }
+  frames.append(padding, '\0');
+  const std::size_t size = frames.size();
+  // The tag's size after its header, seven bits a byte.
+  return std::string("ID3\x03\0\0", 6) + static_cast<char>((size >> 21) & 0x7F) +
+         static_cast<char>((size >> 14) & 0x7F) + static_cast<char>((size >> 7) & 0x7F) +
+         static_cast<char>(size & 0x7F) + frames;
 }
 
 bool Make_Unwritable(const std::filesystem::path& path) {

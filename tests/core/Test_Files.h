@@ -33,6 +33,10 @@ std::string Audio(std::size_t size);
 std::string Tag_Bytes_Of(std::string_view title, std::string_view artist, std::string_view album = "",
                          std::string_view year = "", std::string_view comment = "", unsigned char genre = 0);
 
+// An ID3v2.3 tag with the given title and artist (ISO-8859-1 text frames) and
+// `padding` zero bytes after them. Texts of at most 126 bytes.
+std::string Id3v2_Bytes_Of(std::string_view title, std::string_view artist, std::size_t padding = 64);
+
 // Makes the file refuse writes, for root too: as root through the immutable flag
 // (which refuses renames as well), otherwise through the permission bits. Returns
 // false when that is impossible here; the caller then skips its test. Undone by

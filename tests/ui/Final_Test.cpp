@@ -454,12 +454,16 @@ class Final_Test : public QObject {
     QVERIFY(W->Find<QLineEdit>("txtArtist")->text().isEmpty());
   }
 
-  void longFolderRunShowsProgressWithoutCancel() {
+  void longFolderRunShowsProgressWithCancel() {
+    (void)W->Window.Begin();
     W->Window.Step(1, 3);
     auto* progress = W->Window.findChild<QProgressDialog*>();
     QVERIFY(progress);
     QCOMPARE(progress->minimumDuration(), 1000);
-    QVERIFY(progress->findChildren<QPushButton*>().isEmpty());
+    const QList<QPushButton*> buttons = progress->findChildren<QPushButton*>();
+    QCOMPARE(buttons.size(), 1);
+    QCOMPARE(buttons.front()->objectName(), QStringLiteral("Progress_Cancel"));
+    QCOMPARE(buttons.front()->text(), QStringLiteral("Cancel"));
     QCOMPARE(progress->windowModality(), Qt::WindowModal);
     W->Window.Step(3, 3);
     QVERIFY(!progress->isVisible());
