@@ -175,7 +175,7 @@ std::error_code Journal_Writer::Before(const File_Change& change) {
   return File.Append(Line(object), true);
 }
 
-void Journal_Writer::After(const File_Change& change) {
+void Journal_Writer::After(File_Change change) {
   if (change.Left) (void)File.Append(Line(Json{{"done", Stamp_Json(*change.Left)}}), false);
 }
 

@@ -39,7 +39,7 @@ class Journal_Writer : public Change_Recorder {
   std::error_code Before(const File_Change& change) override;
   // The line that says the change reached its file. Failing to write it loses
   // nothing: undo then checks the file itself.
-  void After(const File_Change& change) override;
+  void After(File_Change change) override;
 
   // Marks change `index` as taken back, on the disk before it returns.
   std::error_code Undone(std::size_t index);

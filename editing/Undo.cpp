@@ -267,7 +267,7 @@ std::error_code Update_Tag_Recorded(const std::filesystem::path& path, const Tag
       &left);
   if (!error) {
     record.Left = File_Stamp{left.Length, left.Modified};
-    recorder->After(record);
+    recorder->After(std::move(record));
   }
   return error;
 }
@@ -288,7 +288,7 @@ std::error_code Write_Id3v2_Recorded(const Id3v2_Access& access, const std::file
   // A write that would have changed nothing was never made, nor told.
   if (!error && told) {
     record.Left = Stamp_Of(path);
-    recorder->After(record);
+    recorder->After(std::move(record));
   }
   return error;
 }
@@ -304,7 +304,7 @@ std::error_code Rename_Recorded(const std::filesystem::path& from, const std::fi
   const std::error_code error = Platform::Rename_No_Replace(from, to);
   if (!error) {
     record.Left = Stamp_Of(to);
-    recorder->After(record);
+    recorder->After(std::move(record));
   }
   return error;
 }
@@ -367,10 +367,10 @@ Undo_Result Undo_History::Undo_Last(const Id3v2_Access& access) {
 // Only changes that reached their file are kept: memory cannot be cut off half-way.
 std::error_code Undo_History::Before(const File_Change&) { return {}; }
 
-void Undo_History::After(const File_Change& change) {
+void Undo_History::After(File_Change change) {
   if (History.empty()) History.emplace_back();
-  History.back().push_back(change);
   Tag_Byte_Count += Tag_Bytes_Of(change);
+  History.back().push_back(std::move(change));
   if (++Change_Count > Most_Changes || Tag_Byte_Count > Most_Tag_Bytes_) Keep_Within_Bounds();
 }
 

@@ -75,12 +75,13 @@ struct File_Change {
 // Told of each change a command makes. Before() comes before any byte changes;
 // an error it returns stops the change, and the file stays as it was. After()
 // comes once the change has reached the file, with Left set; a change that
-// failed gets no After().
+// failed gets no After(). After() takes the change for its own, so that a
+// recorder keeping every change of a large folder copies none of them.
 class Change_Recorder {
  public:
   virtual ~Change_Recorder() = default;
   virtual std::error_code Before(const File_Change& change) = 0;
-  virtual void After(const File_Change& change) = 0;
+  virtual void After(File_Change change) = 0;
 };
 
 // A tag write through Update_Tag_In_File, told to `recorder` (when not null).
@@ -143,7 +144,7 @@ class Undo_History : public Change_Recorder {
   Undo_Result Undo_Last(const Id3v2_Access& access = Taglib_Id3v2());
 
   std::error_code Before(const File_Change& change) override;
-  void After(const File_Change& change) override;
+  void After(File_Change change) override;
 
  private:
   void Drop_Empty_Last();

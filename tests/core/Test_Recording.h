@@ -2,6 +2,7 @@
 // A Change_Recorder for tests: keeps every change it is told of, and can refuse.
 
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "editing/Undo.h"
@@ -14,7 +15,7 @@ class Recording : public Change_Recorder {
     Befores.push_back(change);
     return Refuse;
   }
-  void After(const File_Change& change) override { Changes.push_back(change); }
+  void After(File_Change change) override { Changes.push_back(std::move(change)); }
 
   std::vector<File_Change> Befores;  // as told before each change
   std::vector<File_Change> Changes;  // as told once each change reached its file
