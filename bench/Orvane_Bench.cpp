@@ -11,7 +11,7 @@
 //
 // With --cli, it also times orvane-cli as a whole process on each of set, show,
 // file-to-tag and tag-to-file against the floor run as a process of its own
-// (this program, started as `orvane-bench --floor JOB DIR THREADS`), and reports
+// (this program, started as `orvane-bench --floor JOB THREADS DIR`), and reports
 // the peak resident memory of orvane-cli on M files.
 //
 // --cold and --fresh-copy measure instead each operation (and, with --cli, each
@@ -399,7 +399,8 @@ Floor_Step Floor_Of(const std::string& job) {
   return {};
 }
 
-// The floor of a command-line job, for `--floor JOB DIR [THREADS]`.
+// The floor of a command-line job, for `--floor JOB THREADS DIR`: the folder comes
+// last, as it does for orvane-cli.
 int Run_Floor(const std::string& job, const fs::path& folder, std::size_t threads) {
   const Floor_Step step = Floor_Of(job);
   if (!step) return 2;
@@ -511,7 +512,7 @@ std::size_t Number_After(int argc, char** argv, const char* flag, std::size_t fa
 
 int main(int argc, char** argv) {
   if (argc == 5 && std::strcmp(argv[1], "--floor") == 0) {
-    return Run_Floor(argv[2], argv[3], std::strtoul(argv[4], nullptr, 10));
+    return Run_Floor(argv[2], argv[4], std::strtoul(argv[3], nullptr, 10));
   }
   // Each figure as soon as it is known, also into a file or a pipe: a full run takes long.
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
