@@ -37,6 +37,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <random>
 #include <string>
@@ -408,6 +409,19 @@ int Run_Floor(const std::string& job, const fs::path& folder, std::size_t thread
   return 0;
 }
 
+// The peak memory of a command, measured from a process of this program that has
+// just started: a child's peak counts what it held before its exec, and by then
+// this benchmark holds far more than orvane-cli ever does.
+double Peak_MiB_Of(const std::string& self, std::vector<std::string> arguments) {
+  const fs::path report = fs::temp_directory_path() / ("orvane-bench-peak-" + std::to_string(::getpid()));
+  arguments.insert(arguments.begin(), {self, "--peak-memory", report});
+  Run_Process(arguments);
+  double mib = 0;
+  std::ifstream(report) >> mib;
+  fs::remove(report);
+  return mib;
+}
+
 void Measure_Cli(const std::string& cli, const std::string& self, std::size_t files, std::size_t big, int runs) {
   struct Cli_Job {
     std::vector<std::string> Arguments;
@@ -438,7 +452,7 @@ void Measure_Cli(const std::string& cli, const std::string& self, std::size_t fi
     if (std::strcmp(command, "set") == 0) arguments.insert(arguments.end(), {"--artist", "Bench"});
     arguments.push_back(folder);
     std::printf("peak resident memory of orvane-cli %s on %zu files: %.1f MiB\n", command, big,
-                Run_Process(arguments).Peak_MiB);
+                Peak_MiB_Of(self, arguments));
     fs::remove_all(folder);
   }
 }
@@ -511,6 +525,10 @@ std::size_t Number_After(int argc, char** argv, const char* flag, std::size_t fa
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 4 && std::strcmp(argv[1], "--peak-memory") == 0) {
+    std::ofstream(argv[2]) << Run_Process({argv + 3, argv + argc}).Peak_MiB << '\n';
+    return 0;
+  }
   if (argc == 5 && std::strcmp(argv[1], "--floor") == 0) {
     return Run_Floor(argv[2], argv[4], std::strtoul(argv[3], nullptr, 10));
   }
