@@ -142,7 +142,8 @@ int Run_Show(const Paths& paths, bool json) {
         std::error_code error;
         const Name_List names = Mp3_Names(path, error);
         if (error) Folder_Failure(reporter, path, error);
-        Platform::Read_Ahead read_ahead = Read_Ahead_Of(path, names);
+        // show reads both tags of each file.
+        Platform::Read_Ahead read_ahead = Read_Ahead_Of(path, names, Both_Tags_Ahead());
         for (std::size_t i = 0; i < names.size() && !reporter.Stopping(); ++i) {
           read_ahead.Reached(i);
           printer.Print(path / names[i]);

@@ -44,8 +44,6 @@ Folder_Summary For_Each_File(const std::filesystem::path& folder, Wanted wanted,
   return summary;
 }
 
-constexpr std::size_t Id3v2_Head_Bytes = 4096;
-
 constexpr std::array<std::string_view, 5> Field_Names = {"title", "artist", "album", "year", "comment"};
 
 bool Any_Name(std::string_view) { return true; }
@@ -283,11 +281,7 @@ Folder_Summary Set_Fields_Folder(const std::filesystem::path& folder, const Fiel
 
 Folder_Summary For_Each_Mp3_File(const std::filesystem::path& folder, const File_Observer& observer,
                                  const File_Visit& visit, std::stop_token stop) {
-  // An ID3v2 tag is read as its ten-byte header, then its whole length: bringing
-  // in a page from the start takes the usual tag, padding and all, with the header.
-  Platform::Read_Ahead_Settings ahead = Platform::Read_Ahead_Defaults();
-  ahead.Head_Bytes = std::max<std::size_t>(ahead.Head_Bytes, Id3v2_Head_Bytes);
-  return For_Each_File(folder, Mp3_Name, observer, stop, visit, ahead);
+  return For_Each_File(folder, Mp3_Name, observer, stop, visit, Both_Tags_Ahead());
 }
 
 std::string Stop_Line(const Folder_Summary& summary) {

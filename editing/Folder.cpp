@@ -157,6 +157,13 @@ Name_List Sort_Folder_Names(Platform::Folder_Names names) {
   return Name_List(std::move(names));
 }
 
+Platform::Read_Ahead_Settings Both_Tags_Ahead() {
+  constexpr std::size_t First_Page = 4096;
+  Platform::Read_Ahead_Settings ahead = Platform::Read_Ahead_Defaults();
+  ahead.Head_Bytes = std::max(ahead.Head_Bytes, First_Page);
+  return ahead;
+}
+
 Platform::Read_Ahead Read_Ahead_Of(const std::filesystem::path& folder, const Name_List& names,
                                    const Platform::Read_Ahead_Settings& settings, Name_Test opened) {
   if (!opened) {

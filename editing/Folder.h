@@ -80,6 +80,11 @@ Platform::Read_Ahead Read_Ahead_Of(const std::filesystem::path& folder, const Na
                                    const Platform::Read_Ahead_Settings& settings = Platform::Read_Ahead_Defaults(),
                                    Name_Test opened = {});
 
+// The reads ahead of a loop that reads both tags of each file: the first page of
+// the file, which holds the usual ID3v2 tag with its padding, as well as the ID3v1
+// tag at its end.
+Platform::Read_Ahead_Settings Both_Tags_Ahead();
+
 // The program's MP3 test: the last three characters of the name are exactly "mp3",
 // case-sensitive, with no dot required ("demo_mp3" passes, "SONG.MP3" does not).
 bool Is_Mp3_Name(std::string_view name);
