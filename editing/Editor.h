@@ -180,6 +180,8 @@ class Editor {
   void Warn(std::string_view text);
   void Inform(std::string_view text, std::string_view title, const Folder_Summary& summary);
   void Report_Rename(const File_Result& result);
+  // After a tag write to the current file: why it failed, or what text it lost.
+  void Report_Tag_Write(const File_Result& result);
   void Clean_Current_File(const std::filesystem::path& path, std::string_view pattern);
   void Clean_Folder(const std::filesystem::path& folder, std::string_view pattern, std::string_view done_text);
   // Passes a folder operation's progress on to the window.

@@ -36,6 +36,10 @@ void Editor::File2Tag_File(const std::filesystem::path& path) {
   History.Begin_Step();
   const File_Result result = Kept_In_Step(File_To_Tag(path, false, &History), Title_And_Artist);
   Refresh();
+  Report_Tag_Write(result);
+}
+
+void Editor::Report_Tag_Write(const File_Result& result) {
   if (result.Result == Outcome::Failed) {
     Warn("The tag could not be written to \"" + Display_Path(result.Path) + "\": " + Reason(result.Error) + ".");
   } else if (!result.Lost.empty()) {

@@ -22,12 +22,7 @@ void Editor::V2ToTag_File(const std::filesystem::path& path) {
   const File_Result result = Id3v2_To_Tag(path, false, *Id3v2, &History);
   if (!result.Had_Tag) Warn(Texts::No_Id3v2_Tag);
   Refresh();
-  if (result.Result == Outcome::Failed) {
-    Warn("The tag could not be written to \"" + Display_Path(result.Path) + "\": " + Reason(result.Error) + ".");
-  } else if (!result.Lost.empty()) {
-    Ports.messages.Show({std::string(Texts::Text_Lost) + Loss_Text(result.Lost), std::string(Texts::Information),
-                         Message_Icon::Information});
-  }
+  Report_Tag_Write(result);
 }
 
 void Editor::TagToV2_File(const std::filesystem::path& path) {
