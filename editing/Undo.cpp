@@ -48,12 +48,6 @@ std::size_t Tag_Bytes_Of(const File_Change& change) {
   return change.V2.Former.Bytes.size() + change.V2.Written.Bytes.size();
 }
 
-std::size_t Tag_Bytes_Of(const std::vector<File_Change>& step) {
-  std::size_t bytes = 0;
-  for (const File_Change& change : step) bytes += Tag_Bytes_Of(change);
-  return bytes;
-}
-
 // The files as the undo has left them so far. A real undo changes the files and
 // reads them back; a dry run changes nothing and remembers what it would have
 // done, so that a chain of changes to one file is checked as a real undo goes.
@@ -344,6 +338,65 @@ Undo_Result Undo_Changes(const std::vector<File_Change>& changes, bool dry_run, 
   return result;
 }
 
+std::uint32_t Kept_Changes::Folder_Of(std::string_view folder) {
+  // A folder operation names one folder: the newest is looked at first.
+  for (std::size_t i = Folders.size(); i-- > 0;) {
+    if (Folders[i] == folder) return static_cast<std::uint32_t>(i);
+  }
+  Folders.emplace_back(folder);
+  return static_cast<std::uint32_t>(Folders.size() - 1);
+}
+
+void Kept_Changes::Add(File_Change change) {
+  // Split at the last separator, which stays with the folder: "a.mp3", "/a.mp3"
+  // and "/music/a.mp3" come back byte for byte.
+  const auto split = [this](const std::filesystem::path& path, std::uint32_t& folder, std::string& name) {
+    const std::string& whole = path.native();
+    const std::size_t at = whole.rfind('/') + 1;  // 0 when there is none
+    folder = Folder_Of(std::string_view(whole).substr(0, at));
+    name.assign(whole, at);
+  };
+  Change& kept = Kept.emplace_back();
+  kept.What = change.What;
+  kept.Left = change.Left;
+  split(change.Path, kept.Folder, kept.Name);
+  switch (change.What) {
+    case File_Change::Kind::Rename: split(change.Former_Path, kept.Former_Folder, kept.Former_Name); break;
+    case File_Change::Kind::Tag: Tag_Writes.push_back({change.Write, change.Former}); break;
+    case File_Change::Kind::Id3v2:
+      Tag_Bytes_ += Tag_Bytes_Of(change);
+      Id3v2_Writes.push_back({std::move(change.V2), change.Former});
+      break;
+  }
+}
+
+std::vector<File_Change> Kept_Changes::Changes() const {
+  std::vector<File_Change> changes(Kept.size());
+  auto tag = Tag_Writes.begin();
+  auto id3v2 = Id3v2_Writes.begin();
+  for (std::size_t i = 0; i < Kept.size(); ++i) {
+    const Change& kept = Kept[i];
+    File_Change& change = changes[i];
+    change.What = kept.What;
+    change.Path = Folders[kept.Folder] + kept.Name;
+    change.Left = kept.Left;
+    switch (kept.What) {
+      case File_Change::Kind::Rename: change.Former_Path = Folders[kept.Former_Folder] + kept.Former_Name; break;
+      case File_Change::Kind::Tag:
+        change.Write = tag->Write;
+        change.Former = tag->Former;
+        ++tag;
+        break;
+      case File_Change::Kind::Id3v2:
+        change.V2 = id3v2->V2;
+        change.Former = id3v2->Former;
+        ++id3v2;
+        break;
+    }
+  }
+  return changes;
+}
+
 void Undo_History::Begin_Step() {
   Drop_Empty_Last();
   History.emplace_back();
@@ -351,16 +404,16 @@ void Undo_History::Begin_Step() {
 }
 
 bool Undo_History::Empty() const {
-  return std::all_of(History.begin(), History.end(), [](const auto& step) { return step.empty(); });
+  return std::all_of(History.begin(), History.end(), [](const Kept_Changes& step) { return step.Empty(); });
 }
 
 Undo_Result Undo_History::Undo_Last(const Id3v2_Access& access) {
   Drop_Empty_Last();
   if (History.empty()) return {};
-  const std::vector<File_Change> last = std::move(History.back());
+  const std::vector<File_Change> last = History.back().Changes();
+  Change_Count -= History.back().Size();
+  Tag_Byte_Count -= History.back().Tag_Bytes();
   History.pop_back();
-  Change_Count -= last.size();
-  Tag_Byte_Count -= Tag_Bytes_Of(last);
   return Undo_Changes(last, false, {}, access);
 }
 
@@ -370,19 +423,19 @@ std::error_code Undo_History::Before(const File_Change&) { return {}; }
 void Undo_History::After(File_Change change) {
   if (History.empty()) History.emplace_back();
   Tag_Byte_Count += Tag_Bytes_Of(change);
-  History.back().push_back(std::move(change));
+  History.back().Add(std::move(change));
   if (++Change_Count > Most_Changes || Tag_Byte_Count > Most_Tag_Bytes_) Keep_Within_Bounds();
 }
 
 void Undo_History::Drop_Empty_Last() {
-  while (!History.empty() && History.back().empty()) History.pop_back();
+  while (!History.empty() && History.back().Empty()) History.pop_back();
 }
 
 void Undo_History::Keep_Within_Bounds() {
   while (History.size() > 1 &&
          (History.size() > Most_Steps || Change_Count > Most_Changes || Tag_Byte_Count > Most_Tag_Bytes_)) {
-    Change_Count -= History.front().size();
-    Tag_Byte_Count -= Tag_Bytes_Of(History.front());
+    Change_Count -= History.front().Size();
+    Tag_Byte_Count -= History.front().Tag_Bytes();
     History.pop_front();
   }
 }

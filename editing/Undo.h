@@ -52,6 +52,8 @@ struct Id3v2_Change {
   std::uint64_t Former_Length = 0;
   Kept_Tag Former;
   Kept_Tag Written;
+
+  bool operator==(const Id3v2_Change&) const = default;
 };
 
 struct File_Change {
@@ -70,6 +72,8 @@ struct File_Change {
   // The file's stamp right after the change; nothing when the change was recorded
   // but its end was not (a run killed part-way).
   std::optional<File_Stamp> Left;
+
+  bool operator==(const File_Change&) const = default;
 };
 
 // Told of each change a command makes. Before() comes before any byte changes;
@@ -122,6 +126,51 @@ using Undo_Observer = std::function<void(const File_Change& change, Undo_Outcome
 Undo_Result Undo_Changes(const std::vector<File_Change>& changes, bool dry_run = false,
                          const Undo_Observer& observer = {}, const Id3v2_Access& access = Taglib_Id3v2());
 
+// The changes of one command as the window keeps them for Undo. A folder
+// operation may keep hundreds of thousands, and a File_Change with its two paths
+// (each with its list of components) and room for every kind of change takes over
+// a kilobyte; here each folder is kept once, each file by its name, and each
+// change with what its own kind needs: a rename about 200 bytes, a tag write
+// about 500. Changes() gives them back exactly as they were added.
+class Kept_Changes {
+ public:
+  void Add(File_Change change);
+  std::vector<File_Change> Changes() const;
+  std::size_t Size() const { return Kept.size(); }
+  bool Empty() const { return Kept.empty(); }
+  // The bytes of the ID3v2 tags kept.
+  std::size_t Tag_Bytes() const { return Tag_Bytes_; }
+
+ private:
+  struct Change {
+    File_Change::Kind What = File_Change::Kind::Tag;
+    std::uint32_t Folder = 0;
+    std::uint32_t Former_Folder = 0;
+    std::string Name;
+    std::string Former_Name;  // a rename's
+    std::optional<File_Stamp> Left;
+  };
+  // A tag write or an ID3v2 write, in the order of their changes.
+  struct Tag_Record {
+    Tag_Write Write;
+    std::optional<File_Stamp> Former;
+  };
+  struct Id3v2_Record {
+    Id3v2_Change V2;
+    std::optional<File_Stamp> Former;
+  };
+
+  std::uint32_t Folder_Of(std::string_view folder);
+
+  // Deques, not vectors: a vector that doubles copies what it holds into fresh
+  // memory, and fresh memory is what a large folder operation pays for most.
+  std::vector<std::string> Folders;  // each with its last separator
+  std::deque<Change> Kept;
+  std::deque<Tag_Record> Tag_Writes;
+  std::deque<Id3v2_Record> Id3v2_Writes;
+  std::size_t Tag_Bytes_ = 0;
+};
+
 // The window's undo: the changes of each of the last commands, in memory for the
 // run. At most Most_Steps commands, about Most_Changes file changes and about
 // Most_Tag_Bytes bytes of ID3v2 tags are kept (the oldest commands go first; the
@@ -150,7 +199,7 @@ class Undo_History : public Change_Recorder {
   void Drop_Empty_Last();
   void Keep_Within_Bounds();
 
-  std::deque<std::vector<File_Change>> History;
+  std::deque<Kept_Changes> History;
   std::size_t Change_Count = 0;
   std::size_t Tag_Byte_Count = 0;
   std::size_t Most_Tag_Bytes_;

@@ -54,6 +54,8 @@ struct Tag_Write {
   Tag_Bytes Former{};               // the old tag, when Had_Tag; zeros otherwise
   Tag_Bytes Written{};              // the 128 bytes that go to the file
   std::int64_t Former_Modified = 0; // the file's modification time before the write (ns since 1970)
+
+  bool operator==(const Tag_Write&) const = default;
 };
 // Told of the write before any byte of it reaches the file; an error it returns
 // stops the write, the file stays as it was, and Update_Tag_In_File returns it.

@@ -207,6 +207,49 @@ TEST_F(Undo, HistoryKeepsABoundedNumberOfCommands) {
   EXPECT_EQ(history.Steps(), Undo_History::Most_Steps);
 }
 
+TEST(KeptChanges, GivesBackEveryChangeAsItWasAdded) {
+  File_Change tag;
+  tag.Path = "/music/rock/Artist - Title.mp3";
+  tag.Write = Tag_Write{4096, true, {}, {}, 1'700'000'000'123'456'789};
+  tag.Write.Former.fill('o');
+  tag.Write.Written.fill('w');
+  tag.Former = File_Stamp{4096, 1'700'000'000'123'456'789};
+  tag.Left = File_Stamp{4096, 1'800'000'000'000'000'001};
+  File_Change appended = tag;
+  appended.Path = "/music/pop/b.mp3";  // another folder, then back to the first
+  appended.Write.Had_Tag = false;
+  appended.Left.reset();  // its end was never told
+  File_Change rename;
+  rename.What = File_Change::Kind::Rename;
+  rename.Path = "/music/rock/a b.mp3";
+  rename.Former_Path = "/elsewhere/a_b.mp3";
+  rename.Left = File_Stamp{10, 20};
+  File_Change id3v2;
+  id3v2.What = File_Change::Kind::Id3v2;
+  id3v2.Path = "/music/rock/c.mp3";
+  id3v2.V2 = Id3v2_Change{9000, Kept_Tag{"ID3old", 2048}, Kept_Tag{"ID3new", 4096}};
+  id3v2.Former = File_Stamp{9000, 1};
+  id3v2.Left = File_Stamp{11048, 2};
+  File_Change relative = tag;
+  relative.Path = "d.mp3";
+  File_Change at_root = rename;
+  at_root.Path = "/e.mp3";
+  at_root.Former_Path = "f.mp3";
+  File_Change not_utf8 = tag;
+  not_utf8.Path = "/music/\xff\xfe/\xe9t\xe9.mp3";
+  File_Change second_tag = tag;
+  second_tag.Write.Written.fill('x');
+
+  const std::vector<File_Change> changes = {tag, appended, rename, id3v2, relative, at_root, not_utf8, second_tag};
+  Kept_Changes kept;
+  for (const File_Change& change : changes) kept.Add(change);
+  EXPECT_EQ(kept.Size(), changes.size());
+  EXPECT_EQ(kept.Tag_Bytes(), 12u);
+  const std::vector<File_Change> back = kept.Changes();
+  ASSERT_EQ(back.size(), changes.size());
+  for (std::size_t i = 0; i < changes.size(); ++i) EXPECT_TRUE(back[i] == changes[i]) << i << " " << changes[i].Path;
+}
+
 TEST(UndoLines, NamesAtMostTwentyFiles) {
   Undo_Result result;
   result.Restored = 3;
