@@ -63,9 +63,12 @@ class File {
   std::error_code Write_At(std::uint64_t offset, std::span<const char> data);
 
   // Writes all of data at the file's end as it is at that moment (O_APPEND), so
-  // that bytes another program appended meanwhile are never written over. `end`
-  // receives the offset just past the last byte written, also after a failure.
-  std::error_code Append(std::span<const char> data, std::uint64_t& end);
+  // that bytes another program appended meanwhile are never written over.
+  std::error_code Append(std::span<const char> data);
+
+  // The offset just past the last byte this handle wrote or read (after a failed
+  // Append, just past what went out); 0 when it cannot be known.
+  std::uint64_t Position() const;
 
   // The file's length and modification time now, which this or another program
   // may have changed since the open.
@@ -88,6 +91,8 @@ class File {
 
  private:
   int Handle = -1;
+  int Flags = 0;           // the status flags it was opened with
+  bool Appending = false;  // O_APPEND is on, since the last Append
   File_Status Opened;
 };
 

@@ -59,6 +59,7 @@ File File::Open(const std::filesystem::path& path, Access access, std::error_cod
   // then turns away everything that is not a regular file before a byte moves.
   const int flags = (access == Access::Read ? O_RDONLY : O_RDWR) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
   File file;
+  file.Flags = flags & ~O_CLOEXEC;
   do {
     file.Handle = ::open(path.c_str(), flags);
   } while (file.Handle < 0 && errno == EINTR);
@@ -81,12 +82,17 @@ File File::Open(const std::filesystem::path& path, Access access, std::error_cod
   return file;
 }
 
-File::File(File&& other) noexcept : Handle(other.Handle), Opened(other.Opened) { other.Handle = -1; }
+File::File(File&& other) noexcept
+    : Handle(other.Handle), Flags(other.Flags), Appending(other.Appending), Opened(other.Opened) {
+  other.Handle = -1;
+}
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
     Close();
     Handle = other.Handle;
+    Flags = other.Flags;
+    Appending = other.Appending;
     Opened = other.Opened;
     other.Handle = -1;
   }
@@ -110,6 +116,11 @@ std::error_code File::Read_At(std::uint64_t offset, std::span<char> out) const {
 }
 
 std::error_code File::Write_At(std::uint64_t offset, std::span<const char> data) {
+  // With O_APPEND on, pwrite would ignore the offset and append.
+  if (Appending) {
+    if (::fcntl(Handle, F_SETFL, Flags) != 0) return Last_Error();
+    Appending = false;
+  }
   std::size_t done = 0;
   while (done < data.size()) {
     const ssize_t put = ::pwrite(Handle, data.data() + done, data.size() - done, static_cast<off_t>(offset + done));
@@ -123,30 +134,30 @@ std::error_code File::Write_At(std::uint64_t offset, std::span<const char> data)
   return {};
 }
 
-std::error_code File::Append(std::span<const char> data, std::uint64_t& end) {
-  const int flags = ::fcntl(Handle, F_GETFL);
-  if (flags < 0 || ::fcntl(Handle, F_SETFL, flags | O_APPEND) != 0) return Last_Error();
-  std::error_code error;
+// O_APPEND stays on once set: a tag is appended last, just before the close, and
+// Write_At turns it off again should anything follow. Each system call is paid
+// for once per file of a large folder.
+std::error_code File::Append(std::span<const char> data) {
+  if (!Appending) {
+    if (::fcntl(Handle, F_SETFL, Flags | O_APPEND) != 0) return Last_Error();
+    Appending = true;
+  }
   std::size_t done = 0;
   while (done < data.size()) {
     const ssize_t put = ::write(Handle, data.data() + done, data.size() - done);
     if (put < 0) {
       if (errno == EINTR) continue;
-      error = Last_Error();
-      break;
+      return Last_Error();
     }
-    if (put == 0) {
-      error = std::make_error_code(std::errc::io_error);
-      break;
-    }
+    if (put == 0) return std::make_error_code(std::errc::io_error);
     done += static_cast<std::size_t>(put);
   }
-  // With O_APPEND each write leaves the position just past its own bytes.
+  return {};
+}
+
+std::uint64_t File::Position() const {
   const off_t position = ::lseek(Handle, 0, SEEK_CUR);
-  if (position < 0 && !error) error = Last_Error();
-  end = position < 0 ? 0 : static_cast<std::uint64_t>(position);
-  ::fcntl(Handle, F_SETFL, flags);
-  return error;
+  return position < 0 ? 0 : static_cast<std::uint64_t>(position);
 }
 
 std::error_code File::Current_Status(File_Status& status) const {

@@ -46,17 +46,15 @@ std::error_code Put_Tag(File& file, const Found_Tag& found, const TagInfo& tag, 
   if (found.Has_Tag) {
     error = file.Write_At(found.Offset, bytes);
     if (error) (void)file.Write_At(found.Offset, found.Bytes);
-  } else {
-    std::uint64_t end = 0;
-    error = file.Append(bytes, end);
-    if (error) {
-      // Only our own bytes are cut off: never those of a program that appended after them.
-      Platform::File_Status now;
-      if (!file.Current_Status(now) && now.Size == end && end >= found.Offset) (void)file.Truncate(found.Offset);
-    }
-    expected_size = end;
-    if (!error && end != found.Offset + Tag_Size) error = Changed_While_Writing();
+  } else if ((error = file.Append(bytes))) {
+    // Only our own bytes are cut off: never those of a program that appended after them.
+    // With O_APPEND each write leaves the position just past its own bytes.
+    const std::uint64_t end = file.Position();
+    Platform::File_Status now;
+    if (!file.Current_Status(now) && now.Size == end && end >= found.Offset) (void)file.Truncate(found.Offset);
   }
+  // A length other than the expected one after the write (checked below) means
+  // another program appended or cut meanwhile, before or after our bytes.
   // Should the length be unknowable, the modification time stays 0: an undo then
   // takes the file for changed since, and leaves it alone.
   Platform::File_Status now{expected_size, 0};
