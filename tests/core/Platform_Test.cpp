@@ -51,5 +51,21 @@ TEST(Rename, SameFileKnowsLinksFromCopies) {
   EXPECT_FALSE(Platform::Same_File(folder / "a.mp3", folder / "gone.mp3"));
 }
 
+// An append leaves the file in append mode; a positioned write after it must
+// still land where it is told, not at the end.
+TEST(File, WritesInPlaceAfterAnAppend) {
+  Temp_Folder folder;
+  Write_File(folder / "a.mp3", "0123456789");
+  std::error_code error;
+  Platform::File file = Platform::File::Open(folder / "a.mp3", Platform::File::Access::Read_Write, error);
+  ASSERT_FALSE(error);
+  ASSERT_FALSE(file.Append(std::string_view("abc")));
+  EXPECT_EQ(file.Position(), 13u);
+  ASSERT_FALSE(file.Write_At(2, std::string_view("XY")));
+  ASSERT_FALSE(file.Append(std::string_view("!")));
+  ASSERT_FALSE(file.Close());
+  EXPECT_EQ(Read_File(folder / "a.mp3"), "01XY456789abc!");
+}
+
 }  // namespace
 }  // namespace Orvane
