@@ -16,7 +16,6 @@ namespace Orvane::Platform {
 // a folder). Tag access refuses such objects rather than block on them.
 std::error_code Not_A_Regular_File();
 
-// An open regular file. Move-only; closes on destruction.
 // A file's length and last modification time (nanoseconds since 1970), enough
 // to notice that someone changed the file.
 struct File_Status {
@@ -29,6 +28,7 @@ struct File_Status {
 // The status of the file at `path`, symbolic links followed, in one call.
 std::error_code Status_Of(const std::filesystem::path& path, File_Status& status);
 
+// An open regular file. Move-only; closes on destruction.
 class File {
  public:
   enum class Access { Read, Read_Write };
