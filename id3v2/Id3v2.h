@@ -31,6 +31,10 @@ struct Id3v2_Tag {
   // Each field's text; empty when the tag has none. Year and Track are decimal
   // numbers ("2004", "7"); Genre is the genre's name as the tag gives it.
   std::array<std::string, Id3v2_Field_Count> Fields;
+  // The tag could be read only in part: its frames could not all be walked, or a
+  // frame of one of the fields could not be decoded (an encrypted one, say). The
+  // fields hold what could be read; an empty one may hide a text.
+  bool Partial = false;
 
   const std::string& operator[](Id3v2_Field field) const { return Fields[static_cast<std::size_t>(field)]; }
   std::string& operator[](Id3v2_Field field) { return Fields[static_cast<std::size_t>(field)]; }
@@ -50,9 +54,13 @@ struct Tags_Read {
 
 // Errors of the ID3v2 access, with their own messages for Reason().
 enum class Id3v2_Error {
-  Runs_Past_End = 1,    // the tag's size field runs past the end of the file
-  Cannot_Write_V2_2,    // an ID3v2.2 tag is read, never written (no program of today writes one)
-  Too_Large,            // the new tag would exceed the 256 MiB an ID3v2 tag can hold
+  Runs_Past_End = 1,         // the tag's size field runs past the end of the file
+  Cannot_Write_V2_2,         // an ID3v2.2 tag is read, never written (no program of today writes one)
+  Too_Large,                 // the new tag would exceed the 256 MiB an ID3v2 tag can hold
+  Unreadable_Frames,         // the frames cannot all be walked: a write would lose those after
+  Unreadable_Field,          // a frame of a field to change cannot be read (encrypted, say)
+  Whole_Tag_Unsynchronised,  // a tag unsynchronised as a whole is read, never written
+  Not_Proven,                // the new tag failed the check against the old one
 };
 std::error_code make_error_code(Id3v2_Error error);
 
