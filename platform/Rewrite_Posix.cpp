@@ -299,7 +299,8 @@ constexpr std::string_view Recovery_Prefix = "recovery-";
 constexpr std::string_view Beside_Prefix = ".orvane-";
 constexpr std::string_view Recovery_Magic = "orvane recovery copy 1\n";
 constexpr std::size_t Name_Max = 255;
-constexpr std::size_t Random_Part = 7;  // "-XXXXXX"
+constexpr std::size_t Random_Part = 7;    // "-XXXXXX"
+constexpr std::size_t Trailer_Size = 21;  // "end " + 16 hex digits + "\n"
 
 class Checksum {  // FNV-1a, 64 bits
  public:
@@ -373,8 +374,7 @@ Copy_State Check_Copy(int handle, Recovery_Header& header, std::string& buffer) 
   if (Read_Exactly(handle, 0, start.data(), start.size()) || !Parse_Header(start, header)) {
     return Copy_State::Unreadable;
   }
-  const std::string end = "end 0123456789abcdef\n";
-  if (length < header.Data_Offset + end.size() || length - header.Data_Offset - end.size() != header.Size) {
+  if (length < header.Data_Offset + Trailer_Size || length - header.Data_Offset - Trailer_Size != header.Size) {
     return Copy_State::Damaged;
   }
   Checksum sum;
@@ -385,7 +385,7 @@ Copy_State Check_Copy(int handle, Recovery_Header& header, std::string& buffer) 
     sum.Add(buffer.data(), count);
     at += count;
   }
-  std::string last(end.size(), '\0');
+  std::string last(Trailer_Size, '\0');
   if (Read_Exactly(handle, header.Data_Offset + header.Size, last.data(), last.size())) return Copy_State::Damaged;
   return last == "end " + sum.Hex() + "\n" ? Copy_State::Whole : Copy_State::Damaged;
 }
@@ -572,13 +572,13 @@ std::error_code Make_Recovery_Copy(Job& job, Recovery_Copy& recovery, bool& made
   const std::string header = Header_Text(recovery.Header);
   recovery.Header.Data_Offset = header.size();
   const int copy = recovery.Copy.Get();
-  const std::string trailer_shape = "end 0123456789abcdef\n";
-  std::error_code error;
-  if (Reserve(copy, 0, header.size() + job.Old_Size() + trailer_shape.size(), error) && error) return Reported(error);
+  // The header first: a copy killed before it is empty, one killed after it says
+  // whose it is. Then the room for the rest, so that a full disk shows at once.
+  job.Step(Rewrite_Step::Write_Recovery_Block);
+  std::error_code error = Write_All(copy, 0, header.data(), header.size());
+  if (error || (Reserve(copy, header.size(), job.Old_Size() + Trailer_Size, error) && error)) return Reported(error);
   Checksum sum;
   sum.Add(header.data(), header.size());
-  job.Step(Rewrite_Step::Write_Recovery_Block);
-  if ((error = Write_All(copy, 0, header.data(), header.size()))) return Reported(error);
   for (std::uint64_t at = 0; at < job.Old_Size();) {
     const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(job.Buffer.size(), job.Old_Size() - at));
     job.Step(Rewrite_Step::Write_Recovery_Block);
