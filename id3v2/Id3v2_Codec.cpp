@@ -144,6 +144,13 @@ std::optional<F> Field_Of_Id(std::string_view id, int version) {
   return std::nullopt;
 }
 
+// Where a grouped frame's group byte lies in its body: 2.3 puts it after a
+// compressed frame's size and an encrypted frame's method, 2.4 first.
+std::size_t Group_Byte_At(const Id3v2_Layout& layout, const Id3v2_Frame& frame) {
+  if (layout.Version != 3) return 0;
+  return (Frame_Compressed(layout, frame) ? 4 : 0) + (Frame_Encrypted(layout, frame) ? 1 : 0);
+}
+
 // A frame that holds one of the fields, as decoded.
 struct Field_Frame {
   std::size_t Index = 0;  // in Id3v2_Layout::Frames
@@ -211,10 +218,18 @@ class Reading {
       if (found.Readable) Frames.push_back(std::move(found));
       return;
     }
+    // TagLib knows nothing of a group byte: it is taken off here, with its flag.
+    std::string frame_body(body);
+    std::uint16_t flags = frame.Flags;
+    if (Frame_Grouped(Layout, frame)) {
+      const std::size_t at = Group_Byte_At(Layout, frame);
+      if (at < frame_body.size()) frame_body.erase(at, 1);
+      flags &= static_cast<std::uint16_t>(~(Layout.Version == 3 ? 0x0020 : 0x0040));
+    }
     // The size is given again in the tag's own form: a 2.4 tag with plain sizes
     // is read by the size the walk found.
-    std::string bytes = Frame_Header(Layout.Version, frame.Id, body.size(), frame.Flags);
-    bytes += body;
+    std::string bytes = Frame_Header(Layout.Version, frame.Id, frame_body.size(), flags);
+    bytes += frame_body;
     const std::unique_ptr<TagLib::ID3v2::Frame> decoded(
         TagLib::ID3v2::FrameFactory::instance()->createFrame(Bytes_Of(bytes), &Header));
     if (const auto* comment = dynamic_cast<const TagLib::ID3v2::CommentsFrame*>(decoded.get())) {
@@ -302,8 +317,7 @@ std::string New_Frame(const Id3v2_Layout& layout, F field, std::string_view id, 
     const Id3v2_Frame& was = layout.Frames[old->Index];
     flags = static_cast<std::uint16_t>(was.Flags & 0xFF00);
     if (Frame_Grouped(layout, was)) {
-      std::size_t at = 0;
-      if (layout.Version == 3) at = (Frame_Compressed(layout, was) ? 4 : 0) + (Frame_Encrypted(layout, was) ? 1 : 0);
+      const std::size_t at = Group_Byte_At(layout, was);
       const std::string_view old_body = layout.Body(was);
       if (at < old_body.size()) {
         body.insert(body.begin(), old_body[at]);
