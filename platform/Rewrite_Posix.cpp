@@ -390,8 +390,9 @@ Copy_State Check_Copy(int handle, Recovery_Header& header, std::string& buffer) 
   return last == "end " + sum.Hex() + "\n" ? Copy_State::Whole : Copy_State::Damaged;
 }
 
-// Writes the copy's former bytes back into `target`: first cut to their length,
-// which frees space, then written and cut again, then synced.
+// Writes the copy's former bytes back into `target`, first cut to their length
+// (which frees space, and leaves the writes to make it exactly that long), and
+// syncs it.
 std::error_code Restore(int target, int copy, const Recovery_Header& header, std::string& buffer) {
   struct stat info {};
   if (::fstat(target, &info) != 0) return Last_Error();
@@ -404,7 +405,6 @@ std::error_code Restore(int target, int copy, const Recovery_Header& header, std
     if (auto error = Write_All(target, at, buffer.data(), count)) return Reported(error);
     at += count;
   }
-  if (auto error = Truncate(target, header.Size)) return error;
   return Reported(Sync(target));
 }
 

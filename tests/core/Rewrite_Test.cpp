@@ -21,6 +21,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -152,6 +153,8 @@ std::string Route_Name(Route route) {
   return "";
 }
 
+void PrintTo(Route route, std::ostream* out) { *out << Route_Name(route); }
+
 class Rewrite_Test : public ::testing::Test {
  protected:
   Rewrite_Test() {
@@ -203,6 +206,11 @@ struct Head_Change {
   std::size_t New_Head;
   std::size_t Tail;
 };
+
+void PrintTo(const Head_Change& change, std::ostream* out) {
+  *out << change.Name << ": head " << change.Old_Head << " to " << change.New_Head << " bytes, " << change.Tail
+       << " after it";
+}
 
 constexpr Head_Change Head_Changes[] = {
     {"Grows", 100, 3000, 200'000},  // a block and a half further, moves from the end
@@ -488,6 +496,38 @@ TEST_F(Rewrite_Test, A_File_Changed_By_Another_Program_Is_Not_Written) {
     EXPECT_EQ(error.message(), "the file changed while being written");
     EXPECT_TRUE(Read_File(File_Path) == expected) << "the other program's bytes are lost";
     Expect_Nothing_Left(test.Via);
+  }
+}
+
+// A rewrite under way is nobody's leftover: its new file or recovery copy is not
+// listed, and can be neither removed nor put back.
+TEST_F(Rewrite_Test, A_Rewrite_Under_Way_Leaves_Nothing_To_Clear_Up) {
+  for (const Route route : {Route::Beside, Route::In_Place}) {
+    SCOPED_TRACE(Route_Name(route));
+    fs::remove_all(Folder);
+    fs::create_directory(Folder);
+    Make_File(route, Bytes(20'000, 1));
+    int seen = 0;
+    Rewrite_Settings settings = Settings;
+    settings.Before_Step = [&](Rewrite_Step step) {
+      if (step != Rewrite_Step::Replace_Original && step != Rewrite_Step::Move_Block) return;
+      if (seen++ > 0) return;
+      EXPECT_TRUE(Leftovers().empty());
+      std::vector<fs::path> working;
+      for (const auto& name : Names_In(Folder)) {
+        if (name.starts_with(".orvane-")) working.push_back(Folder / name);
+      }
+      for (const auto& name : Names_In(Settings.Recovery_Folder)) working.push_back(Settings.Recovery_Folder / name);
+      ASSERT_EQ(working.size(), 1u);
+      EXPECT_EQ(Remove_Leftover(working[0]), std::errc::device_or_resource_busy);
+      if (route == Route::In_Place) {
+        EXPECT_EQ(Put_Back(working[0]), std::errc::device_or_resource_busy);
+      }
+    };
+    ASSERT_EQ(Rewrite(File_Path, 100, "head", settings), std::error_code());
+    EXPECT_GE(seen, 1);
+    EXPECT_EQ(Read_File(File_Path), "head" + Bytes(20'000, 1).substr(100));
+    Expect_Nothing_Left(route);
   }
 }
 
