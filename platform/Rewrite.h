@@ -77,10 +77,13 @@ struct Rewrite_Settings {
 //   the recovery copy is removed. A kill part-way leaves that recovery copy whole;
 //   Find_Leftovers names it and Put_Back restores the file from it.
 //
-// On failure the file is as it was and nothing is left behind, except with
-// Recovery_Copy_Kept (the file could not be put back from its recovery copy,
-// which stays). Errors: Rewrite_Error values, std::errc::invalid_argument when the
-// file is shorter than old_head_size, or the system's error for the file itself.
+// On failure the file is as it was and nothing is left behind, with two
+// exceptions that keep the recovery copy: Recovery_Copy_Kept (in place, a write
+// failed and the file could not be put back), and Changed_While_Writing found
+// after the bytes moved in place (a program that ignores the lock changed the
+// length meanwhile). Errors: Rewrite_Error values, std::errc::invalid_argument
+// when the file is shorter than old_head_size, or the system's error for the
+// file itself.
 std::error_code Replace_Head(File& file, const std::filesystem::path& path, std::uint64_t old_head_size,
                              std::string_view head, const Rewrite_Settings& settings = {});
 

@@ -443,8 +443,8 @@ struct Job {
 
 // The original is still what was read, and still at its path.
 bool Unchanged(const Job& job) {
-  struct stat now {
-  }, named{};
+  struct stat now {};
+  struct stat named {};
   if (::fstat(job.Original, &now) != 0 || ::stat(job.Real.c_str(), &named) != 0) return false;
   const struct stat& before = job.Before;
   return now.st_ino == before.st_ino && now.st_dev == before.st_dev && now.st_size == before.st_size &&
@@ -492,9 +492,10 @@ std::error_code Rewrite_Beside(Job& job, std::error_code& in_place_instead) {
     }
     return Reported(Last_Error());
   }
+  // Unlinked while still locked, so that Find_Leftovers never sees it unlocked.
   const auto discard = [&] {
-    copy.Close();
     ::unlink(created.c_str());
+    copy.Close();
   };
   const auto written = [&]() -> std::error_code {
     job.Step(Rewrite_Step::Write_New_Block);
@@ -545,9 +546,10 @@ class Recovery_Copy {
     if (Copy.Is_Open()) Remove();
   }
   std::error_code Remove() {
+    const int removed = ::unlink(Path.c_str());
+    const std::error_code error = removed != 0 ? Last_Error() : std::error_code();
     Copy.Close();
-    if (::unlink(Path.c_str()) != 0) return Last_Error();
-    return Sync_Folder(Parent_Of(Path));
+    return error ? error : Sync_Folder(Parent_Of(Path));
   }
   // Leaves the copy for Find_Leftovers.
   void Keep() { Copy.Close(); }

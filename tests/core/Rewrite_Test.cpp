@@ -255,11 +255,34 @@ INSTANTIATE_TEST_SUITE_P(
                        ::testing::ValuesIn(Head_Changes)),
     [](const auto& info) { return Route_Name(std::get<0>(info.param)) + "_" + std::get<1>(info.param).Name; });
 
-TEST_F(Rewrite_Test, A_Head_Longer_Than_The_File_Is_Refused) {
-  Write_File(File_Path, "short");
-  EXPECT_EQ(Rewrite(File_Path, 6, "head", Settings), std::errc::invalid_argument);
-  EXPECT_EQ(Read_File(File_Path), "short");
-  Expect_Nothing_Left(Route::Beside);
+// Refusals before anything is written leave the file as it was.
+TEST_F(Rewrite_Test, A_Rewrite_That_Cannot_Be_Done_Leaves_The_File_As_It_Was) {
+  struct Case {
+    const char* Name;
+    Route Via;
+    std::size_t Old_Head;
+    fs::path Recovery_Folder;
+    std::error_code Expected;
+  };
+  const Case cases[] = {
+      {"a head longer than the file", Route::Beside, 6, Settings.Recovery_Folder,
+       std::make_error_code(std::errc::invalid_argument)},
+      {"hard links and no recovery folder", Route::In_Place, 2, {}, Rewrite_Error::No_Recovery_Copy},
+      {"hard links and a recovery folder that cannot be made", Route::In_Place, 2, Link_Path / "recovery",
+       Rewrite_Error::No_Recovery_Copy},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.Name);
+    fs::remove_all(Folder);
+    fs::create_directory(Folder);
+    Make_File(test.Via, "short");
+    Rewrite_Settings settings = Settings;
+    settings.Recovery_Folder = test.Recovery_Folder;
+    const std::error_code error = Rewrite(File_Path, test.Old_Head, "head", settings);
+    EXPECT_EQ(error, test.Expected) << error.message();
+    EXPECT_EQ(Read_File(File_Path), "short");
+    Expect_Nothing_Left(test.Via);
+  }
 }
 
 // What the file carries ------------------------------------------------------
