@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -519,6 +520,57 @@ TEST_F(Rewrite_Test, A_File_Changed_By_Another_Program_Is_Not_Written) {
     EXPECT_EQ(error.message(), "the file changed while being written");
     EXPECT_TRUE(Read_File(File_Path) == expected) << "the other program's bytes are lost";
     Expect_Nothing_Left(test.Via);
+  }
+}
+
+// True once process `pid` waits for a lock (a "->" line of /proc/locks); false
+// when it does not within a minute, or when /proc/locks cannot be read.
+bool Waits_For_Lock(pid_t pid) {
+  const std::string waiter = " " + std::to_string(pid) + " ";
+  for (int tries = 0; tries < 6000; ++tries) {
+    std::ifstream locks("/proc/locks");
+    if (!locks) return false;
+    for (std::string line; std::getline(locks, line);) {
+      if (line.find("->") != std::string::npos && line.find(waiter) != std::string::npos) return true;
+    }
+    ::usleep(10'000);
+  }
+  return false;
+}
+
+// Another Orvane process holds the lock, and changes the file before it lets go:
+// the rewrite waits for it, then finds the file changed and writes nothing.
+TEST_F(Rewrite_Test, A_Rewrite_Waits_For_Another_Holder_Of_The_Lock) {
+  if (!fs::exists("/proc/locks")) GTEST_SKIP() << "no /proc/locks to see the rewrite wait";
+  for (const bool replace : {false, true}) {
+    SCOPED_TRACE(replace ? "the other replaces the file" : "the other appends to it");
+    const std::string old_bytes = Bytes(100, 1) + Bytes(10'000, 2);
+    Write_File(File_Path, old_bytes);
+    const int holder = ::open(File_Path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(holder);  // else the lock, which belongs to the open file, lives on in the child
+      const std::error_code error = Rewrite(File_Path, 100, "head", Settings);
+      ::_exit(error == Rewrite_Error::Changed_While_Writing ? 0 : error ? 2 : 1);
+    }
+    const bool waited = Waits_For_Lock(child);
+    const std::string expected = old_bytes + "the other's bytes";
+    if (replace) {
+      Write_File(Root / "other.mp3", expected);
+      fs::rename(Root / "other.mp3", File_Path);
+    } else {
+      ASSERT_EQ(::write(holder, "the other's bytes", 17), 17);
+    }
+    ::close(holder);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(waited) << "the rewrite did not wait for the lock";
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << "1: it wrote; 2: another error";
+    EXPECT_TRUE(Read_File(File_Path) == expected);
+    Expect_Nothing_Left(Route::Beside);
   }
 }
 
