@@ -19,14 +19,22 @@ namespace Orvane::Platform {
 
 // Why a rewrite could not be done. Each message reads after "PATH: ".
 enum class Rewrite_Error {
-  Changed_While_Writing = 1,  // another program changed or replaced the file since it was read
-  Cannot_Create_In_Folder,    // no new file can be made beside it, and no recovery copy to rewrite it in place
-  Disk_Full,                  // no space left (or over quota); equal to std::errc::no_space_on_device
-  Cannot_Keep_Attributes,     // a new file cannot get its owner, mode or an attribute, and no recovery copy can be made
-  No_Recovery_Copy,    // it has other hard links, so it must be rewritten in place, and no recovery copy can be made
-  Recovery_Copy_Kept,  // rewriting in place failed part-way and the file could not be put back: see its recovery copy
-  Damaged_Recovery_Copy,  // a recovery copy is incomplete or damaged, and is not put back
-  Not_The_Same_File,      // the path now names another file than the one the recovery copy was made from
+  // Another program changed or replaced the file since it was read.
+  Changed_While_Writing = 1,
+  // No new file can be made beside it, nor a recovery copy to rewrite it in place.
+  Cannot_Create_In_Folder,
+  // No space left, or the quota used up; equal to std::errc::no_space_on_device.
+  Disk_Full,
+  // A new file cannot get its owner, mode or an attribute, nor can a recovery copy be made.
+  Cannot_Keep_Attributes,
+  // It has other hard links, so it must be rewritten in place, and no recovery copy can be made.
+  No_Recovery_Copy,
+  // Rewriting in place failed part-way and the file could not be put back: its recovery copy stays.
+  Recovery_Copy_Kept,
+  // A recovery copy is incomplete or damaged, and is not put back.
+  Damaged_Recovery_Copy,
+  // The path now names another file than the one the recovery copy was made from.
+  Not_The_Same_File,
 };
 std::error_code make_error_code(Rewrite_Error error);
 

@@ -17,7 +17,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -788,6 +790,55 @@ TEST_F(Rewrite_Test, An_Unfinished_New_File_Names_Its_File) {
   }
   EXPECT_EQ(Remove_Leftover(Folder / "other.mp3"), std::errc::invalid_argument);
   EXPECT_TRUE(fs::exists(Folder / "other.mp3"));
+}
+
+// Reasons and places ------------------------------------------------------------
+
+TEST(Rewrite_Reasons, Each_Reads_After_A_Path_And_Is_Its_Own) {
+  std::vector<std::string> messages;
+  for (int value = 1; value <= static_cast<int>(Rewrite_Error::Not_The_Same_File); ++value) {
+    const std::string message = make_error_code(static_cast<Rewrite_Error>(value)).message();
+    SCOPED_TRACE(message);
+    EXPECT_TRUE(!message.empty() && std::islower(static_cast<unsigned char>(message[0])));
+    EXPECT_NE(message.back(), '.');
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), message), 0);
+    messages.push_back(message);
+  }
+  EXPECT_EQ(make_error_code(Rewrite_Error::Disk_Full), std::errc::no_space_on_device);
+  EXPECT_NE(make_error_code(Rewrite_Error::Changed_While_Writing), std::errc::no_space_on_device);
+}
+
+TEST(Rewrite_Reasons, Recovery_Copies_Go_Where_The_User_Keeps_State) {
+  const auto keep = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value == nullptr ? std::optional<std::string>() : std::string(value);
+  };
+  const auto restore = [](const char* name, const std::optional<std::string>& value) {
+    if (value) {
+      ::setenv(name, value->c_str(), 1);
+    } else {
+      ::unsetenv(name);
+    }
+  };
+  const auto state = keep("XDG_STATE_HOME");
+  const auto home = keep("HOME");
+  struct Case {
+    const char* State;  // nullptr: not set
+    const char* Home;
+    fs::path Expected;
+  };
+  const Case cases[] = {
+      {"/var/state", "/home/a", "/var/state/orvane/recovery"},
+      {nullptr, "/home/a", "/home/a/.local/state/orvane/recovery"},
+      {"relative", "/home/a", "/home/a/.local/state/orvane/recovery"},  // only an absolute path counts
+  };
+  for (const Case& test : cases) {
+    restore("XDG_STATE_HOME", test.State ? std::optional<std::string>(test.State) : std::nullopt);
+    restore("HOME", std::string(test.Home));
+    EXPECT_EQ(Default_Recovery_Folder(), test.Expected);
+  }
+  restore("XDG_STATE_HOME", state);
+  restore("HOME", home);
 }
 
 }  // namespace
