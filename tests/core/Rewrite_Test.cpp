@@ -481,19 +481,21 @@ TEST_F(Rewrite_Test, A_Full_Disk_Leaves_The_File_Whole_And_Nothing_Behind) {
 
 // Another program writing meanwhile -----------------------------------------
 
-TEST_F(Rewrite_Test, A_File_Changed_By_Another_Program_Is_Not_Written) {
+TEST_F(Rewrite_Test, A_File_Changed_By_Another_Program_Is_Reported_And_Its_Bytes_Kept) {
   constexpr std::string_view Appended = "appended by another program";
   struct Case {
     const char* Name;
     Route Via;
     std::optional<Rewrite_Step> When;  // the change comes before this step; none: before the rewrite starts
     bool Replace;                      // the other program puts a new file in its place, rather than append
+    bool Too_Late;  // the bytes were moving in place: the file is rewritten, and its recovery copy stays
   };
   const Case cases[] = {
-      {"appended to after it was read", Route::Beside, std::nullopt, false},
-      {"appended to before the rename", Route::Beside, Rewrite_Step::Replace_Original, false},
-      {"replaced before the rename", Route::Beside, Rewrite_Step::Replace_Original, true},
-      {"appended to before the bytes move in place", Route::In_Place, Rewrite_Step::Start_In_Place, false},
+      {"appended to after it was read", Route::Beside, std::nullopt, false, false},
+      {"appended to before the rename", Route::Beside, Rewrite_Step::Replace_Original, false, false},
+      {"replaced before the rename", Route::Beside, Rewrite_Step::Replace_Original, true, false},
+      {"appended to before the bytes move in place", Route::In_Place, Rewrite_Step::Start_In_Place, false, false},
+      {"appended to while the bytes move in place", Route::In_Place, Rewrite_Step::Move_Block, false, true},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.Name);
@@ -501,15 +503,17 @@ TEST_F(Rewrite_Test, A_File_Changed_By_Another_Program_Is_Not_Written) {
     fs::create_directory(Folder);
     const std::string old_bytes = Bytes(200, 1) + Bytes(50'000, 2);
     Make_File(test.Via, old_bytes);
-    std::string expected = old_bytes + std::string(Appended);
+    const std::string expected =
+        (test.Too_Late ? Bytes(3000, 3) + Bytes(50'000, 2) : old_bytes) + std::string(Appended);
     const auto change = [&] {
       if (!test.Replace) return Append(File_Path, Appended);
-      Write_File(Root / "other.mp3", expected);
+      Write_File(Root / "other.mp3", old_bytes + std::string(Appended));
       fs::rename(Root / "other.mp3", File_Path);
     };
     Rewrite_Settings settings = Settings;
-    settings.Before_Step = [&](Rewrite_Step step) {
-      if (step == test.When) change();
+    settings.Before_Step = [&, changed = false](Rewrite_Step step) mutable {
+      if (step == test.When && !changed) change();
+      changed = changed || step == test.When;
     };
     std::error_code error;
     File file = File::Open(File_Path, File::Access::Read_Write, error);
@@ -521,6 +525,13 @@ TEST_F(Rewrite_Test, A_File_Changed_By_Another_Program_Is_Not_Written) {
     EXPECT_EQ(error, Rewrite_Error::Changed_While_Writing) << error.message();
     EXPECT_EQ(error.message(), "the file changed while being written");
     EXPECT_TRUE(Read_File(File_Path) == expected) << "the other program's bytes are lost";
+    if (test.Too_Late) {
+      const std::vector<Leftover> leftovers = Leftovers();
+      ASSERT_EQ(leftovers.size(), 1u);
+      EXPECT_EQ(leftovers[0].Kind, Leftover_Kind::Recovery_Copy);
+      EXPECT_EQ(leftovers[0].Belongs_To, File_Path);
+      EXPECT_EQ(Remove_Leftover(leftovers[0].Path), std::error_code());
+    }
     Expect_Nothing_Left(test.Via);
   }
 }
