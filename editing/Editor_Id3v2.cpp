@@ -65,8 +65,9 @@ void Editor::TagToV2_Folder(const std::filesystem::path& folder) {
   Inform(Texts::Id3v2_From_Tags, Texts::Information, summary);
 }
 
-File_Result Editor::Kept_In_Step(File_Result written, std::span<const Id3v2_Field> fields) {
-  return Keep_Id3v2_ ? Keep_Id3v2_In_Step(std::move(written), fields, *Id3v2, &History) : written;
+File_Result Editor::Written_In_Step(const std::filesystem::path& path, const Id3v2_Changes& texts, bool erase_empty,
+                                    const Tag_Writer& write_v1) {
+  return Keep_Id3v2_ ? Keep_Id3v2_In_Step(path, texts, erase_empty, write_v1, *Id3v2, &History) : write_v1(&History);
 }
 
 void Editor::Set_Notice(std::string notice) {

@@ -129,8 +129,11 @@ TEST_F(Id3v2Undo, BothTagsOfOneCommandAreTakenBackAsOneFile) {
     Recording recording;
     Field_Values values;
     values.Texts[2] = album;
-    const File_Result result =
-        Keep_Id3v2_In_Step(Set_Fields(path, values, false, &recording), std::array{F::Album}, Access, &recording);
+    Id3v2_Changes texts;
+    texts[static_cast<std::size_t>(F::Album)] = album;
+    const File_Result result = Keep_Id3v2_In_Step(
+        path, texts, true, [&](Change_Recorder* recorder) { return Set_Fields(path, values, false, recorder); },
+        Access, &recording);
     ASSERT_EQ(result.Result, Outcome::Changed);
     ASSERT_EQ(recording.Changes.size(), 2u);
     EXPECT_EQ(recording.Changes[1].What, File_Change::Kind::Id3v2);
