@@ -74,7 +74,7 @@ TEST_F(CliId3v2Test, ShowJsonHasAnId3v2Member) {
   ASSERT_EQ(files.size(), 2u);
   EXPECT_TRUE(files[0]["id3v2"].is_null());
   EXPECT_EQ(files[1]["has_tag"], false);
-  EXPECT_EQ(files[1]["id3v2"], json::parse(R"({"version":"2.4","title":"Ünïcödé 東京","artist":"Artíst",
+  EXPECT_EQ(files[1]["id3v2"], json::parse(R"({"version":"2.4","partial":false,"title":"Ünïcödé 東京","artist":"Artíst",
       "album":"Albüm","year":"2004","comment":"Cömment","genre":"Jazz","track":"7"})"));
 }
 
@@ -108,7 +108,10 @@ TEST_F(CliId3v2Test, FromV2AndToV2WriteOneTagEachAndDryRunsNone) {
             "album \"\" -> \"Album\", year \"\" -> \"1999\", comment \"\" -> \"A comment\", genre 0 -> 17\n");
   run = Run({"to-v2", "--dry-run", "."});
   EXPECT_EQ(run.Status, 0);
-  EXPECT_EQ(run.Out, "would tag: ./a.mp3\n") << "b.mp3 has no ID3v1 tag, c.mp3 no ID3v2 tag";
+  EXPECT_EQ(run.Out,
+            "would tag: ./a.mp3: ID3v2 title \"New Title\" -> \"Old Title\", artist \"New Artist\" -> \"Old Artist\", "
+            "year \"2020\" -> \"2019\", genre \"Pop\" -> \"Rock\"\n")
+      << "b.mp3 has no ID3v1 tag, c.mp3 no ID3v2 tag";
   EXPECT_EQ(Folder_Contents(Folder.Path()), before);
 
   run = Run({"to-v2", "a.mp3"});
