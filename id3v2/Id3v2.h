@@ -67,8 +67,8 @@ std::error_code make_error_code(Id3v2_Error error);
 // A write of Write_Id3v2 as it is about to happen: enough to undo it.
 struct Id3v2_Write {
   std::uint64_t Former_Length = 0;  // the file's length before the write
-  std::string Former;               // the whole present tag, padding included
-  std::string Written;              // the whole new tag, padding included
+  std::string_view Former;          // the whole present tag, padding included
+  std::string_view Written;         // the whole new tag, padding included
 };
 // Told of the write before any byte of it reaches the file; an error it returns
 // stops the write, the file stays as it was, and Write_Id3v2 returns it.
