@@ -83,15 +83,16 @@ class Id3v2_Access {
   // bytes. The audio is never read.
   virtual Tags_Read Read_Tags(const std::filesystem::path& path) const = 0;
 
-  // Writes `changes` into the file's ID3v2 tag, keeping its version and every
-  // other frame. A file without an ID3v2 tag gets none: `had_tag` is then false
+  // Writes `changes` into the file's ID3v2 tag as Render_Id3v2 makes them: only
+  // the changed fields' frames change, checked against the old tag before a byte
+  // is written. A file without an ID3v2 tag gets none: `had_tag` is then false
   // and nothing is written. Never changes a byte after the tag: a tag that fits
   // the present tag's space (padding included) is written over it, padded to the
-  // same size; a larger one goes with the rest of the file into a new file in
-  // the same folder, which is flushed and renamed over the original with its
-  // permission bits (a hard link to the file then keeps the old contents).
-  // Returns what went wrong; on failure the file is as it was. `before`, when
-  // set, hears of the write first (a write that changes nothing is not made).
+  // same size; a larger one goes through Platform::Replace_Head, which keeps the
+  // file's owner, mode, attributes and links. Returns what went wrong (a tag it
+  // cannot write without loss is refused with its reason); on failure the file is
+  // as it was. `before`, when set, hears of the write first and may stop it (a
+  // write that changes nothing is not made, nor told).
   virtual std::error_code Write_Id3v2(const std::filesystem::path& path, const Id3v2_Changes& changes, bool& had_tag,
                                       const Before_Id3v2_Write& before = {}) const = 0;
 
@@ -101,9 +102,9 @@ class Id3v2_Access {
                                            std::uint64_t& length) const = 0;
 
   // Puts `tag`, a whole ID3v2 tag, in the place of the file's present one, by
-  // the route Write_Id3v2 takes: over it when both are the same size, else into
-  // a new file that replaces the original. The bytes after the present tag stay
-  // as they are. A file without an ID3v2 tag is left alone: operation_canceled.
+  // the route Write_Id3v2 takes: over it when both are the same size, else by
+  // Platform::Replace_Head. The bytes after the present tag stay as they are. A
+  // file without an ID3v2 tag is left alone: operation_canceled.
   virtual std::error_code Replace_Id3v2(const std::filesystem::path& path, const std::string& tag) const = 0;
 };
 
