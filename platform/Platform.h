@@ -41,6 +41,23 @@ class File {
   // killing the process.
   static File Open(const std::filesystem::path& path, Access access, std::error_code& error);
 
+  // Opens as Open does, then takes the file's advisory lock (flock, exclusive)
+  // and waits for it, so that programs that all lock a file before they read
+  // what their write depends on never lose one another's updates. Should the
+  // path name another file once the lock is taken (a rewrite renamed over it
+  // meanwhile), that file is opened and locked instead; after a few such turns
+  // the open fails with std::errc::device_or_resource_busy. The lock lasts
+  // until the File is closed. A file system without locks gives an unlocked
+  // File. Size() and Status_At_Open() tell the file as of the lock. A flock
+  // belongs to the open, not to the process: while one File holds the lock,
+  // another File of the same process opened on that file must not lock it, or
+  // it waits forever.
+  static File Open_Locked(const std::filesystem::path& path, Access access, std::error_code& error);
+
+  // Takes the lock of Open_Locked on a File already open, without looking at
+  // the path again, and reads its status anew.
+  std::error_code Lock();
+
   File() = default;
   File(File&& other) noexcept;
   File& operator=(File&& other) noexcept;

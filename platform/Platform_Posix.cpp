@@ -11,6 +11,7 @@
 #include <mutex>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,6 +81,46 @@ File File::Open(const std::filesystem::path& path, Access access, std::error_cod
   }
   file.Opened = Status_From(info);
   return file;
+}
+
+std::error_code File::Lock() {
+  while (::flock(Handle, LOCK_EX) != 0) {
+    if (errno == EINTR) continue;
+    // A file system that keeps no locks (some network and FUSE ones): the write
+    // goes ahead as it did before there were locks.
+    if (errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL) break;
+    return Last_Error();
+  }
+  // What another program wrote while this one waited counts: the status is the
+  // one the read-modify-write starts from.
+  struct stat info {};
+  if (::fstat(Handle, &info) != 0) return Last_Error();
+  Opened = Status_From(info);
+  return {};
+}
+
+File File::Open_Locked(const std::filesystem::path& path, Access access, std::error_code& error) {
+  constexpr int Turns = 8;
+  for (int turn = 0; turn < Turns; ++turn) {
+    File file = Open(path, access, error);
+    if (error) return file;
+    if ((error = file.Lock())) {
+      file.Close();
+      return file;
+    }
+    struct stat held {};
+    struct stat named {};
+    if (::fstat(file.Handle, &held) != 0) {
+      error = Last_Error();
+      file.Close();
+      return file;
+    }
+    // A file replaced while this one waited would take the write into the old,
+    // unlinked copy: the new file at the path is the one to write.
+    if (::stat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino) return file;
+  }
+  error = std::make_error_code(std::errc::device_or_resource_busy);
+  return File();
 }
 
 File::File(File&& other) noexcept
