@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -160,11 +161,21 @@ struct Folder_Names {
 // "." and ".." never appear. On failure the result is empty and `error` says why.
 Folder_Names List_File_Names(const std::filesystem::path& folder, std::error_code& error);
 
-// A file that records are appended to, for a journal: created when missing, never
-// cut short. Move-only; closes on destruction.
+// A file that records are appended to, for a journal: never waited on (a FIFO
+// or device is refused), never cut short by accident, and locked against other
+// users of it while it is in use. Move-only; closes on destruction.
 class Append_File {
  public:
-  static Append_File Open(const std::filesystem::path& path, std::error_code& error);
+  // Read: an existing file, for reading only. Append: an existing file, for
+  // reading and appending. Create: the same, a missing file created first.
+  enum class Use { Read, Append, Create };
+
+  // Opens the regular file at `path` as `use` says, without blocking: a FIFO or
+  // device is refused with Not_A_Regular_File(), a folder with
+  // std::errc::is_a_directory. Create makes a missing file empty, readable and
+  // writable by its owner only, and exclusively: never through a symbolic link
+  // or over a file put in its place meanwhile.
+  static Append_File Open(const std::filesystem::path& path, Use use, std::error_code& error);
 
   Append_File() = default;
   Append_File(Append_File&& other) noexcept;
@@ -173,11 +184,36 @@ class Append_File {
   Append_File& operator=(const Append_File&) = delete;
   ~Append_File();
 
-  // Appends all of `bytes`; with `sync`, returns only once they are on the disk.
-  std::error_code Append(std::string_view bytes, bool sync);
+  // Whether the file belongs to the user running the program, and whether its
+  // permission bits let its group or other users write it, as of the open.
+  bool Owned_By_User() const { return Owned; }
+  bool Writable_By_Others() const { return Others_Write; }
+
+  // Takes the file's advisory lock (flock), exclusive to write, shared to read,
+  // and waits for it; `waiting`, when given, is called once before a wait, when
+  // another holds the lock. The lock lasts until the file is closed. A file
+  // system without locks leaves the file unlocked.
+  std::error_code Lock(bool exclusive, const std::function<void()>& waiting = {});
+
+  // The file's length now.
+  std::error_code Size(std::uint64_t& size) const;
+  // Reads exactly out.size() bytes at `offset`; a short read is an error.
+  std::error_code Read_At(std::uint64_t offset, std::span<char> out) const;
+  // Reads the whole file into `bytes`.
+  std::error_code Read_All(std::string& bytes) const;
+  // Cuts the file back to `length` bytes.
+  std::error_code Truncate(std::uint64_t length);
+
+  // Appends all of `bytes` at the file's end, and gives in `at` (when given) the
+  // offset where they begin; with `sync`, returns only once they are on the
+  // disk. A write that fails part-way (a full disk) is cut back off, so that the
+  // file never ends in a part of `bytes`.
+  std::error_code Append(std::string_view bytes, bool sync, std::uint64_t* at = nullptr);
 
  private:
   int Handle = -1;
+  bool Owned = false;
+  bool Others_Write = false;
 };
 
 }  // namespace Orvane::Platform
