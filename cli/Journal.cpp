@@ -25,6 +25,14 @@ constexpr int Version = 2;
 // No file is that long: a larger length in a journal is not one a run wrote,
 // and would only make undo's arithmetic wrap.
 constexpr std::uint64_t Most_Length = std::uint64_t{1} << 50;
+// Nor was any file changed more than about 146 years from 1970 (in
+// nanoseconds): undo gives a file back its former time, and a clock that far
+// off overflows on the way.
+constexpr std::int64_t Most_Time = std::int64_t{1} << 62;
+
+bool Sane(const File_Stamp& stamp) {
+  return stamp.Size <= Most_Length && stamp.Modified <= Most_Time && stamp.Modified >= -Most_Time;
+}
 
 std::string Hex(std::span<const char> bytes) {
   constexpr std::string_view digits = "0123456789abcdef";
@@ -155,7 +163,7 @@ bool Read_Former_Stamp(const Json& object, File_Change& change) {
   if (!has_size && !object.contains("former_modified")) return true;
   const auto size = Unsigned_Of(object, "former_size");
   const auto modified = Signed_Of(object, "former_modified");
-  if (!size || !modified || *size > Most_Length) return false;
+  if (!size || !modified) return false;
   change.Former = File_Stamp{*size, *modified};
   return true;
 }
@@ -219,7 +227,7 @@ std::string Not_Made_By_Us(const File_Change& change, const Run_Paths* run) {
     if (name.empty() || name == "." || name == "..") return "a path that names no file";
     if (run != nullptr && path[0] != '/') return "a relative path";
   }
-  if (change.Former && change.Former->Size > Most_Length) return "a length no file has";
+  if (change.Former && !Sane(*change.Former)) return "a length or time no file has";
   switch (change.What) {
     case File_Change::Kind::Rename:
       if (Folder_Part(paths[0]) != Folder_Part(paths[1])) return "a rename into another folder";
@@ -494,6 +502,7 @@ Journal Parse_Journal(std::string_view text, std::string& problem) {
         } else if (done) {
           const std::optional<File_Stamp> stamp = Stamp_Of_Line(what);
           understood = stamp.has_value();
+          if (understood && !Sane(*stamp)) wrong = "a length or time no file has";
           if (understood) changes[*index]->Left = stamp;
           ended[*index] = true;
         } else {
