@@ -131,8 +131,9 @@ bool Reporter::Stopping() {
 
 int Reporter::Exit_Status() {
   Progress_.Clear();
-  const std::string how_far = " after " + std::to_string(Files_Done) + (Files_Done == 1 ? " file" : " files") +
-                              "; the rest were left as they were";
+  const std::string after = " after " + std::to_string(Files_Done) + (Files_Done == 1 ? " file" : " files");
+  const std::string rest = "; the rest were left as they were";
+  const std::string how_far = after + rest;
   // A full disk or a closed pipe must not pass for a complete listing.
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     const int code = errno;
@@ -149,7 +150,7 @@ int Reporter::Exit_Status() {
   }
   if (Journal != nullptr && Journal->Broken()) {
     Put("orvane-cli: " + Err_Path(Journal->Path()) + ": cannot be written: " + Reason(Journal->Broken()) +
-            "; stopped" + how_far + ", " + Journal_Stop + "\n",
+            "; stopped" + after + ", " + Journal_Stop + rest + "\n",
         stderr);
     return 1;
   }

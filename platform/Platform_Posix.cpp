@@ -362,6 +362,9 @@ Folder_Names List_File_Names(const std::filesystem::path& folder, std::error_cod
 
 Append_File Append_File::Open(const std::filesystem::path& path, Use use, std::error_code& error) {
   error.clear();
+  // A journal held at its length by a file-size limit fails its append instead
+  // of ending the process.
+  if (use != Use::Read) Ignore_File_Size_Signal();
   Append_File file;
   // O_NONBLOCK keeps a FIFO without a writer from hanging the open; the fstat
   // below turns it away before a byte moves.
