@@ -4,6 +4,7 @@
 #include <linux/fs.h>
 #include <sched.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -91,6 +92,28 @@ std::string Id3v2_Bytes_Of(std::string_view title, std::string_view artist, std:
          static_cast<char>((size >> 14) & 0x7F) + static_cast<char>((size >> 7) & 0x7F) +
          static_cast<char>(size & 0x7F) + frames;
 }
+
+Tiny_Disk::Tiny_Disk(std::size_t bytes) {
+  const std::string options = "size=" + std::to_string(bytes) + ",mode=0700";
+  Mounted_ = ::mount("tmpfs", Folder.Path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
+}
+
+Tiny_Disk::~Tiny_Disk() {
+  if (Mounted_) ::umount2(Folder.Path().c_str(), MNT_DETACH);
+}
+
+void Tiny_Disk::Fill() {
+  const int handle = ::open((Folder.Path() / "filler").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  if (handle < 0) return;
+  const std::string block(512, 'f');
+  for (std::size_t size = block.size(); size > 0; size /= 2) {
+    while (::write(handle, block.data(), size) == static_cast<ssize_t>(size)) {
+    }
+  }
+  ::close(handle);
+}
+
+void Tiny_Disk::Free() { ::unlink((Folder.Path() / "filler").c_str()); }
 
 bool Locks_Are_Shown() { return std::ifstream("/proc/locks").good(); }
 
