@@ -201,13 +201,18 @@ int Run_Set(const Paths& paths, const Field_Values& values, bool nul_ends, bool 
   Change_Recorder* journal = Settings.Journal;
   // A dry run writes no tag, so there is no ID3v2 tag to keep in step either.
   if (keep_v2 && !dry_run) {
-    std::vector<Id3v2_Field> fields;
-    for (std::size_t i = 0; i < values.Texts.size(); ++i) {
-      if (values.Texts[i]) fields.push_back(All_Id3v2_Fields[i]);
+    // The ID3v2 tag gets the values as given, whole; a value given empty erases.
+    Id3v2_Changes texts;
+    for (std::size_t i = 0; i < values.Texts.size(); ++i) texts[i] = values.Texts[i];
+    if (values.Genre) {
+      if (const auto name = Genre_Name(*values.Genre)) {
+        texts[static_cast<std::size_t>(Id3v2_Field::Genre)] = std::string(*name);
+      }
     }
-    if (values.Genre) fields.push_back(Id3v2_Field::Genre);
     return For_Each_Mp3_Path(paths, reporter, [&](const std::filesystem::path& file) {
-      return Keep_Id3v2_In_Step(Set_Fields(file, values, false, journal), fields, Taglib_Id3v2(), journal);
+      return Keep_Id3v2_In_Step(
+          file, texts, true, [&](Change_Recorder* recorder) { return Set_Fields(file, values, false, recorder); },
+          Taglib_Id3v2(), journal);
     });
   }
   return For_Each_Path(
@@ -225,9 +230,10 @@ int Run_File_To_Tag(const Paths& paths, bool nul_ends, bool keep_v2) {
   const bool dry_run = Settings.Dry_Run;
   Change_Recorder* journal = Settings.Journal;
   if (keep_v2 && !dry_run) {
-    constexpr std::array fields = {Id3v2_Field::Title, Id3v2_Field::Artist};
     return For_Each_Mp3_Path(paths, reporter, [&](const std::filesystem::path& file) {
-      return Keep_Id3v2_In_Step(File_To_Tag(file, false, journal), fields, Taglib_Id3v2(), journal);
+      return Keep_Id3v2_In_Step(
+          file, Texts_Of_Name(file), false, [&](Change_Recorder* recorder) { return File_To_Tag(file, false, recorder); },
+          Taglib_Id3v2(), journal);
     });
   }
   return For_Each_Path(

@@ -34,6 +34,10 @@ bool Sane(const File_Stamp& stamp) {
   return stamp.Size <= Most_Length && stamp.Modified <= Most_Time && stamp.Modified >= -Most_Time;
 }
 
+// The most an ID3v2 tag can be (header, 256 MiB of frames, footer): no line of a
+// journal names a larger one, nor a larger piece of one.
+constexpr std::uint64_t Most_Tag_Size = 20 + (std::uint64_t{1} << 28);
+
 std::string Hex(std::span<const char> bytes) {
   constexpr std::string_view digits = "0123456789abcdef";
   std::string hex;
@@ -71,13 +75,15 @@ std::optional<Tag_Bytes> From_Hex(const std::string& hex) {
   return bytes;
 }
 
-// An ID3v2 tag of a change line, kept as the undo keeps it; nothing when damaged.
-std::optional<Kept_Tag> Kept_Tag_Of(const Json& object, const char* bytes_key, const char* size_key) {
+// A tag's bytes and size as a journal of an earlier version kept them: the bytes
+// without the zeros that end the tag.
+std::optional<std::string> Old_Form_Tag(const Json& object, const char* bytes_key, const char* size_key) {
   const std::string hex = object.at(bytes_key).get<std::string>();
-  Kept_Tag tag;
-  tag.Size = object.at(size_key).get<std::uint64_t>();
-  tag.Bytes.resize(hex.size() / 2);
-  if (!From_Hex(hex, tag.Bytes) || tag.Bytes.size() > tag.Size) return std::nullopt;
+  const std::uint64_t size = object.at(size_key).get<std::uint64_t>();
+  if (hex.size() / 2 > size || size > Most_Tag_Size) return std::nullopt;
+  std::string tag(hex.size() / 2, '\0');
+  if (!From_Hex(hex, tag)) return std::nullopt;
+  tag.resize(static_cast<std::size_t>(size), '\0');
   return tag;
 }
 
@@ -96,6 +102,78 @@ std::optional<std::int64_t> Signed_Of(const Json& object, const char* key) {
     return std::nullopt;
   }
   return found->get<std::int64_t>();
+}
+
+// The former ID3v2 tag's pieces as a line holds them: a hex string for bytes of
+// its own, [from, length] for bytes of the written tag, {"zeros": n} for padding.
+Json Pieces_Json(const std::vector<Tag_Piece>& pieces) {
+  Json list = Json::array();
+  for (const Tag_Piece& piece : pieces) {
+    switch (piece.What) {
+      case Tag_Piece::Kind::Bytes: list.push_back(Hex(std::span(piece.Bytes.data(), piece.Bytes.size()))); break;
+      case Tag_Piece::Kind::Copy: list.push_back(Json::array({piece.From, piece.Length})); break;
+      case Tag_Piece::Kind::Zeros: list.push_back(Json{{"zeros", piece.Length}}); break;
+    }
+  }
+  return list;
+}
+
+std::optional<std::vector<Tag_Piece>> Pieces_Of(const Json& list) {
+  if (!list.is_array() || list.size() > Most_Tag_Size) return std::nullopt;
+  std::vector<Tag_Piece> pieces;
+  for (const Json& item : list) {
+    Tag_Piece piece;
+    if (item.is_string()) {
+      const std::string hex = item.get<std::string>();
+      piece.Bytes.resize(hex.size() / 2);
+      if (!From_Hex(hex, piece.Bytes)) return std::nullopt;
+    } else if (item.is_array() && item.size() == 2) {
+      piece.What = Tag_Piece::Kind::Copy;
+      piece.From = item.at(0).get<std::uint64_t>();
+      piece.Length = item.at(1).get<std::uint64_t>();
+    } else if (item.is_object() && item.size() == 1) {
+      piece.What = Tag_Piece::Kind::Zeros;
+      piece.Length = item.at("zeros").get<std::uint64_t>();
+    } else {
+      return std::nullopt;
+    }
+    if (piece.Size() > Most_Tag_Size) return std::nullopt;
+    pieces.push_back(std::move(piece));
+  }
+  return pieces;
+}
+
+// An ID3v2 change line, in this version's form or the earlier one's (both tags whole).
+bool Read_Id3v2_Change(const Json& object, Id3v2_Change& change) {
+  change.Former_Length = object.at("former_length").get<std::uint64_t>();
+  Tag_Delta& tags = change.Tags;
+  if (object.contains("former_tag")) {
+    const auto former = Old_Form_Tag(object, "former_tag", "former_tag_size");
+    const auto written = Old_Form_Tag(object, "written_tag", "written_tag_size");
+    if (!former || !written) return false;
+    tags = Delta_Of(*former, *written);
+    return true;
+  }
+  tags.Former_Size = object.at("former_tag_size").get<std::uint64_t>();
+  tags.Former_Crc = object.at("former_tag_crc").get<std::uint32_t>();
+  tags.Written_Size = object.at("written_tag_size").get<std::uint64_t>();
+  tags.Written_Crc = object.at("written_tag_crc").get<std::uint32_t>();
+  std::optional<std::vector<Tag_Piece>> pieces = Pieces_Of(object.at("former_tag_pieces"));
+  if (!pieces || tags.Former_Size > Most_Tag_Size || tags.Written_Size > Most_Tag_Size ||
+      tags.Former_Size > change.Former_Length) {
+    return false;
+  }
+  std::uint64_t size = 0;
+  for (const Tag_Piece& piece : *pieces) {
+    size += piece.Size();
+    if (piece.What == Tag_Piece::Kind::Copy &&
+        (piece.From > tags.Written_Size || piece.Length > tags.Written_Size - piece.From)) {
+      return false;
+    }
+  }
+  if (size != tags.Former_Size) return false;
+  tags.Former = std::move(*pieces);
+  return true;
 }
 
 // The exact bytes of a path written by Json_Path.
@@ -181,12 +259,7 @@ std::optional<File_Change> Change_Of(const Json& object) {
   }
   if (kind == "id3v2") {
     change.What = File_Change::Kind::Id3v2;
-    change.V2.Former_Length = object.at("former_length").get<std::uint64_t>();
-    const auto former = Kept_Tag_Of(object, "former_tag", "former_tag_size");
-    const auto written = Kept_Tag_Of(object, "written_tag", "written_tag_size");
-    if (!former || !written) return std::nullopt;
-    change.V2.Former = *former;
-    change.V2.Written = *written;
+    if (!Read_Id3v2_Change(object, change.V2)) return std::nullopt;
     return change;
   }
   if (kind != "tag") return std::nullopt;
@@ -401,10 +474,11 @@ std::error_code Journal_Writer::Before(const File_Change& change) {
     object = Json{{"change", "id3v2"},
                   {"path", path_text(change.Path)},
                   {"former_length", change.V2.Former_Length},
-                  {"former_tag", Hex(change.V2.Former.Bytes)},
-                  {"former_tag_size", change.V2.Former.Size},
-                  {"written_tag", Hex(change.V2.Written.Bytes)},
-                  {"written_tag_size", change.V2.Written.Size}};
+                  {"former_tag_size", change.V2.Tags.Former_Size},
+                  {"former_tag_crc", change.V2.Tags.Former_Crc},
+                  {"written_tag_size", change.V2.Tags.Written_Size},
+                  {"written_tag_crc", change.V2.Tags.Written_Crc},
+                  {"former_tag_pieces", Pieces_Json(change.V2.Tags.Former)}};
   } else {
     object = Json{{"change", "tag"},
                   {"path", path_text(change.Path)},

@@ -107,6 +107,7 @@ std::string Json_Object(const std::filesystem::path& path, const Tags_Read& read
   }
   nlohmann::ordered_json v2;
   v2["version"] = "2." + std::to_string(read.V2->Version);
+  v2["partial"] = read.V2->Partial;
   for (std::size_t i = 0; i < Id3v2_Field_Count; ++i) {
     std::string key(Id3v2_Field_Names[i]);
     key[0] = static_cast<char>(key[0] - 'A' + 'a');

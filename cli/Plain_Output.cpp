@@ -50,7 +50,7 @@ void Append_Plain_Block(std::string& out, std::string_view shown_path, const Tag
   if (!read.V2) return;
   out += "  ID3v2.";
   out += std::to_string(read.V2->Version);
-  out += ":\n";
+  out += read.V2->Partial ? ": (read only in part: a field it holds may be missing)\n" : ":\n";
   for (std::size_t i = 0; i < Id3v2_Field_Count; ++i) {
     const std::string& text = read.V2->Fields[i];
     if (text.empty()) continue;

@@ -54,6 +54,7 @@ void Reporter::Report(const File_Result& result) {
   line += Out_Path(result.Path);
   if (Change_ == Change::Rename) line += " -> " + Out_Path(result.New_Path);
   if (Change_ == Change::Tag && result.Planned) line += ": " + Planned_Changes(*result.Planned);
+  if (Change_ == Change::Tag && Dry_Run && !result.Replaced.empty()) line += ": " + Replaced_Fields(result.Replaced);
   line += Line_End_;
   Out(line);
   for (const Field_Loss& lost : result.Lost) {
@@ -89,6 +90,19 @@ std::string Reporter::Planned_Changes(const Tag_Write& plan) const {
     add("genre " + std::to_string(Genre_Code(before)) + " -> " + std::to_string(Genre_Code(after)));
   }
   return changes.empty() ? "no change" : changes;
+}
+
+std::string Reporter::Replaced_Fields(const std::vector<File_Result::Replacement>& replaced) const {
+  const auto shown = [&](const std::string& text) {
+    return "\"" + (Stdout_Is_Terminal ? Escape_Controls(text) : text) + "\"";
+  };
+  std::string changes;
+  for (const File_Result::Replacement& field : replaced) {
+    std::string name(Id3v2_Field_Names[static_cast<std::size_t>(field.Field)]);
+    name[0] = static_cast<char>(name[0] - 'A' + 'a');
+    changes += (changes.empty() ? "ID3v2 " : ", ") + name + " " + shown(field.Old) + " -> " + shown(field.New);
+  }
+  return changes;
 }
 
 void Reporter::Failure(const std::filesystem::path& path, std::string_view reason) {

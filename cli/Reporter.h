@@ -72,6 +72,8 @@ class Reporter {
  private:
   // "would tag: PATH: title "Old" -> "New", ..." for a planned tag write.
   std::string Planned_Changes(const Tag_Write& plan) const;
+  // The fields an ID3v2 write replaces: "ID3v2 title "Old" -> "New", album ...".
+  std::string Replaced_Fields(const std::vector<File_Result::Replacement>& replaced) const;
 
   bool Strict = false;
   std::size_t Warnings = 0;

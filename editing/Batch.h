@@ -50,6 +50,15 @@ struct File_Result {
   bool Had_Tag = false;            // whether the file had a tag when it was read
   std::vector<Field_Loss> Lost;    // tag writes: the fields that lost text, in tag order
   std::optional<Tag_Write> Planned;  // a dry run of a tag write: what would be written
+  // An ID3v2 write (or a dry run of one): each field it replaces, its text before and after.
+  struct Replacement {
+    Id3v2_Field Field = Id3v2_Field::Title;
+    std::string Old;
+    std::string New;
+
+    bool operator==(const Replacement&) const = default;
+  };
+  std::vector<Replacement> Replaced;
 };
 
 // What a folder operation did, in sum. Failures are kept in folder order.

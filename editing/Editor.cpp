@@ -133,25 +133,34 @@ void Editor::Update_Tag(const std::filesystem::path& path) {
   }
   const std::optional<std::uint8_t> code = Genre_Code_Text(Ports.fields.Text(Edit_Field::Genre_Code));
 
-  History.Begin_Step();
-  const std::error_code error = Update_Tag_Recorded(
-      path,
-      [&](TagInfo& present, bool had_tag) {
-        // No genre picked since the fields were cleared: keep the file's own genre,
-        // or mark a new tag as having none.
-        const std::uint8_t genre = code ? *code : had_tag ? Genre_Code(present) : std::uint8_t{255};
-        present = tag;
-        Set_Genre_Code(present, genre);
-      },
-      &History);
-  if (error) {
-    return Warn("The tag could not be written to \"" + Display_Path(path) + "\": " + Reason(error) + ".");
+  // The ID3v2 tag gets the boxes' texts whole; a blank box erases nothing there.
+  Id3v2_Changes texts = Texts_Of(tag, All_Id3v2_Fields);
+  for (std::size_t i = 0; i < Text_Fields.size(); ++i) {
+    texts[i] = std::string(Trim_Right(Until_Nul(Field_Value(Text_Fields[i]))));
   }
-  const File_Result kept = Kept_In_Step({path, {}, Outcome::Changed, {}, true}, All_Id3v2_Fields);
-  if (kept.Result == Outcome::Failed) {
-    Close_File_Click();
-    return Warn("The tag was written, but the ID3v2 tag could not be written to \"" + Display_Path(path) +
-                "\": " + Reason(kept.Error) + ".");
+  texts[static_cast<std::size_t>(Id3v2_Field::Genre)].reset();
+  if (code) {
+    if (const auto name = Genre_Name(*code)) texts[static_cast<std::size_t>(Id3v2_Field::Genre)] = std::string(*name);
+  }
+
+  History.Begin_Step();
+  const File_Result written = Written_In_Step(path, texts, false, [&](Change_Recorder* recorder) {
+    File_Result result{path, {}, Outcome::Changed};
+    result.Error = Update_Tag_Recorded(
+        path,
+        [&](TagInfo& present, bool had_tag) {
+          // No genre picked since the fields were cleared: keep the file's own genre,
+          // or mark a new tag as having none.
+          const std::uint8_t genre = code ? *code : had_tag ? Genre_Code(present) : std::uint8_t{255};
+          present = tag;
+          Set_Genre_Code(present, genre);
+        },
+        recorder);
+    if (result.Error) result.Result = Outcome::Failed;
+    return result;
+  });
+  if (written.Result == Outcome::Failed) {
+    return Warn("The tag could not be written to \"" + Display_Path(path) + "\": " + Reason(written.Error) + ".");
   }
   Close_File_Click();
   std::string text(Texts::Tag_Updated);

@@ -188,8 +188,12 @@ class Editor {
   File_Observer Progress_Observer();
 
   void Set_Notice(std::string notice);
-  // An ID3v1 write's result, followed into the ID3v2 tag while Keep_Id3v2 is on.
-  File_Result Kept_In_Step(File_Result written, std::span<const Id3v2_Field> fields);
+  // "File to Tag" on one file, its ID3v2 tag kept in step while Keep_Id3v2 is on.
+  File_Result File2Tag_Kept(const std::filesystem::path& file);
+  // An ID3v1 write, with `texts` put into the ID3v2 tag too while Keep_Id3v2 is
+  // on (both tags or neither); told to the history.
+  File_Result Written_In_Step(const std::filesystem::path& path, const Id3v2_Changes& texts, bool erase_empty,
+                              const Tag_Writer& write_v1);
 
   Window_Ports Ports;
   const Id3v2_Access* Id3v2 = &Taglib_Id3v2();

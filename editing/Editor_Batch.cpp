@@ -26,15 +26,14 @@ void Editor::mnuTag2File_Click() { On_Current_Dir(&Editor::Tag2File_Folder); }
 
 void Editor::mnuAllTags_Click() { On_Current_Dir(&Editor::Fix_All_Tags); }
 
-namespace {
-
-constexpr std::array<Id3v2_Field, 2> Title_And_Artist = {Id3v2_Field::Title, Id3v2_Field::Artist};
-
-}  // namespace
+File_Result Editor::File2Tag_Kept(const std::filesystem::path& file) {
+  return Written_In_Step(file, Texts_Of_Name(file), false,
+                         [&](Change_Recorder* recorder) { return File_To_Tag(file, false, recorder); });
+}
 
 void Editor::File2Tag_File(const std::filesystem::path& path) {
   History.Begin_Step();
-  const File_Result result = Kept_In_Step(File_To_Tag(path, false, &History), Title_And_Artist);
+  const File_Result result = File2Tag_Kept(path);
   Refresh();
   Report_Tag_Write(result);
 }
@@ -54,9 +53,7 @@ void Editor::File2Tag_Folder(const std::filesystem::path& folder) {
   const Folder_Summary summary =
       Keep_Id3v2_ ? For_Each_Mp3_File(
                         folder, Progress_Observer(),
-                        [&](const std::filesystem::path& file) {
-                          return Kept_In_Step(File_To_Tag(file, false, &History), Title_And_Artist);
-                        },
+                        [&](const std::filesystem::path& file) { return File2Tag_Kept(file); },
                         stop)
                   : File_To_Tag_Folder(folder, Progress_Observer(), stop, false, &History);
   Refresh();
@@ -100,11 +97,12 @@ void Editor::Fix_All_Tags(const std::filesystem::path& Directory) {
                                                                       {Check_Box::Year, Edit_Field::Year},
                                                                       {Check_Box::Comment, Edit_Field::Comment}}};
   Field_Values values;
-  std::vector<Id3v2_Field> checked;
+  // A checked field is copied as the user gave it, also when empty.
+  Id3v2_Changes texts;
   for (std::size_t i = 0; i < pairs.size(); ++i) {
     if (Ports.fields.Checked(pairs[i].first)) {
       values.Texts[i] = Field_Value(pairs[i].second);
-      checked.push_back(All_Id3v2_Fields[i]);
+      texts[i] = std::string(Trim_Right(Until_Nul(*values.Texts[i])));
     }
   }
   History.Begin_Step();
@@ -113,7 +111,9 @@ void Editor::Fix_All_Tags(const std::filesystem::path& Directory) {
       Keep_Id3v2_ ? For_Each_Mp3_File(
                         Directory, Progress_Observer(),
                         [&](const std::filesystem::path& file) {
-                          return Kept_In_Step(Set_Fields(file, values, false, &History), checked);
+                          return Written_In_Step(file, texts, true, [&](Change_Recorder* recorder) {
+                            return Set_Fields(file, values, false, recorder);
+                          });
                         },
                         stop)
                   : Set_Fields_Folder(Directory, values, Progress_Observer(), stop, false, &History);

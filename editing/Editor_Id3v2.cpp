@@ -1,6 +1,8 @@
 // The menu commands of the editor that copy between the ID3v2 and the ID3v1 tag.
 
+#include <array>
 #include <cstddef>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -41,8 +43,16 @@ void Editor::TagToV2_File(const std::filesystem::path& path) {
   const File_Result result = Tag_To_Id3v2(path, false, *Id3v2, &History);
   Refresh();
   if (result.Result == Outcome::Failed) {
-    Warn("The ID3v2 tag could not be written to \"" + Display_Path(result.Path) + "\": " + Reason(result.Error) + ".");
+    return Warn("The ID3v2 tag could not be written to \"" + Display_Path(result.Path) + "\": " +
+                Reason(result.Error) + ".");
   }
+  // What the ID3v2 tag held is gone from it: the user is told what it was.
+  std::string text = result.Replaced.empty() ? "The ID3v2 tag already agrees with the tag." : "The ID3v2 tag was updated.";
+  for (const File_Result::Replacement& field : result.Replaced) {
+    text += "\n" + std::string(Id3v2_Field_Names[static_cast<std::size_t>(field.Field)]) + ": \"" + field.Old +
+            "\" replaced by \"" + field.New + "\"";
+  }
+  Ports.messages.Show({std::move(text), std::string(Texts::Information), Message_Icon::Information});
 }
 
 void Editor::V2ToTag_Folder(const std::filesystem::path& folder) {
@@ -57,16 +67,30 @@ void Editor::V2ToTag_Folder(const std::filesystem::path& folder) {
 
 void Editor::TagToV2_Folder(const std::filesystem::path& folder) {
   History.Begin_Step();
+  std::array<std::size_t, Id3v2_Field_Count> replaced{};
   const Folder_Summary summary = For_Each_Mp3_File(
       folder, Progress_Observer(),
-      [&](const std::filesystem::path& file) { return Tag_To_Id3v2(file, false, *Id3v2, &History); },
+      [&](const std::filesystem::path& file) {
+        File_Result result = Tag_To_Id3v2(file, false, *Id3v2, &History);
+        for (const File_Result::Replacement& field : result.Replaced) ++replaced[static_cast<std::size_t>(field.Field)];
+        return result;
+      },
       Ports.progress.Begin());
   Refresh();
-  Inform(Texts::Id3v2_From_Tags, Texts::Information, summary);
+  std::string text(Texts::Id3v2_From_Tags);
+  std::string fields;
+  for (std::size_t i = 0; i < replaced.size(); ++i) {
+    if (replaced[i] == 0) continue;
+    fields += (fields.empty() ? "\n\nFields replaced: " : ", ") + std::string(Id3v2_Field_Names[i]) + " in " +
+              std::to_string(replaced[i]) + (replaced[i] == 1 ? " file" : " files");
+  }
+  if (!fields.empty()) text += fields + ".";
+  Inform(text, Texts::Information, summary);
 }
 
-File_Result Editor::Kept_In_Step(File_Result written, std::span<const Id3v2_Field> fields) {
-  return Keep_Id3v2_ ? Keep_Id3v2_In_Step(std::move(written), fields, *Id3v2, &History) : written;
+File_Result Editor::Written_In_Step(const std::filesystem::path& path, const Id3v2_Changes& texts, bool erase_empty,
+                                    const Tag_Writer& write_v1) {
+  return Keep_Id3v2_ ? Keep_Id3v2_In_Step(path, texts, erase_empty, write_v1, *Id3v2, &History) : write_v1(&History);
 }
 
 void Editor::Set_Notice(std::string notice) {

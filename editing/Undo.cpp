@@ -25,6 +25,7 @@ class Not_Recorded_Category : public std::error_category {
   const char* name() const noexcept override { return "orvane.undo"; }
   std::string message(int) const override { return "not changed: its undo record could not be written"; }
 };
+constexpr std::string_view Damaged_Record = "what was kept of its former ID3v2 tag does not add up";
 
 bool Exists(const std::filesystem::path& path) {
   std::error_code ignored;
@@ -37,10 +38,10 @@ struct File_Tail {
   std::optional<Tag_Bytes> Last;
 };
 
-// A file's length and its ID3v2 tag (Size 0 when it has none).
+// A file's length and its ID3v2 tag (empty when it has none).
 struct Present_Id3v2 {
   std::uint64_t Length = 0;
-  Kept_Tag Tag;
+  std::string Tag;
 };
 
 // Gives the file the modification time it had before a change. The earlier
@@ -52,9 +53,7 @@ void Put_Back_Time(const std::filesystem::path& real, const std::optional<File_S
   std::filesystem::last_write_time(real, std::chrono::file_clock::from_sys(modified), ignored);
 }
 
-std::size_t Tag_Bytes_Of(const File_Change& change) {
-  return change.V2.Former.Bytes.size() + change.V2.Written.Bytes.size();
-}
+std::size_t Tag_Bytes_Of(const File_Change& change) { return static_cast<std::size_t>(change.V2.Tags.Own_Bytes()); }
 
 // The files as the undo has left them so far. A real undo changes the files and
 // reads them back; a dry run changes nothing and remembers what it would have
@@ -101,11 +100,11 @@ class File_View {
     std::string tag;
     std::uint64_t length = 0;
     if ((error = Access.Read_Id3v2_Bytes(real, tag, length))) return std::nullopt;
-    return Present_Id3v2{length, Keep_Tag(tag)};
+    return Present_Id3v2{length, std::move(tag)};
   }
 
   // Puts the former ID3v2 tag back, and the file's former modification time.
-  std::error_code Restore_Id3v2(const File_Change& change) {
+  std::error_code Restore_Id3v2(const File_Change& change, std::string former) {
     const std::filesystem::path real = Real(change.Path);
     if (Dry_Run) {
       // The bytes at the end stay; only the length follows the tag's size.
@@ -114,11 +113,11 @@ class File_View {
         tail->Length = change.V2.Former_Length;
         Tails[Key(real)] = *tail;
       }
-      V2s[Key(real)] = Present_Id3v2{change.V2.Former_Length, change.V2.Former};
+      V2s[Key(real)] = Present_Id3v2{change.V2.Former_Length, std::move(former)};
       Stamps[Key(real)] = change.Former;
       return {};
     }
-    if (const std::error_code error = Access.Replace_Id3v2(real, Whole_Tag(change.V2.Former))) return error;
+    if (const std::error_code error = Access.Replace_Id3v2(real, former)) return error;
     Put_Back_Time(real, change.Former);
     return {};
   }
@@ -221,13 +220,16 @@ std::string Undo_Id3v2(const File_Change& change, File_View& view) {
   const std::optional<Present_Id3v2> present = view.Id3v2(change.Path, error);
   if (!present) return error == std::errc::no_such_file_or_directory ? std::string(Gone) : Reason(error);
   const Id3v2_Change& v2 = change.V2;
-  const std::uint64_t length_after = v2.Former_Length - v2.Former.Size + v2.Written.Size;
-  if (present->Length != length_after || present->Tag != v2.Written) {
+  const Tag_Delta& tags = v2.Tags;
+  const std::uint64_t length_after = v2.Former_Length - tags.Former_Size + tags.Written_Size;
+  if (present->Length != length_after || !Is_Written(tags, present->Tag)) {
     // A run killed before the new tag took its place leaves the file as it was.
-    const bool as_before = present->Length == v2.Former_Length && present->Tag == v2.Former;
+    const bool as_before = present->Length == v2.Former_Length && Is_Former(tags, present->Tag);
     return !change.Left && as_before ? "=" : std::string(Changed_Since);
   }
-  error = view.Restore_Id3v2(change);
+  std::optional<std::string> former = Former_Tag(tags, present->Tag);
+  if (!former) return std::string(Damaged_Record);
+  error = view.Restore_Id3v2(change, std::move(*former));
   // Its ID3v2 tag went in the moment between the look and the write.
   if (error == std::errc::operation_canceled) return std::string(Changed_Since);
   return error ? Reason(error) : std::string();
@@ -258,17 +260,6 @@ std::string Undo_Rename(const File_Change& change, File_View& view) {
 std::error_code Not_Recorded() {
   static const Not_Recorded_Category category;
   return {1, category};
-}
-
-Kept_Tag Keep_Tag(std::string_view tag) {
-  const std::size_t end = tag.find_last_not_of('\0');
-  return Kept_Tag{std::string(tag.substr(0, end == std::string_view::npos ? 0 : end + 1)), tag.size()};
-}
-
-std::string Whole_Tag(const Kept_Tag& kept) {
-  std::string tag = kept.Bytes;
-  tag.resize(static_cast<std::size_t>(kept.Size), '\0');
-  return tag;
 }
 
 std::optional<File_Stamp> Stamp_Of(const std::filesystem::path& path) {
@@ -315,7 +306,7 @@ std::error_code Write_Id3v2_Recorded(const Id3v2_Access& access, const std::file
   bool told = false;
   bool recorded = false;
   const std::error_code error = access.Write_Id3v2(path, changes, had_tag, [&](const Id3v2_Write& write) {
-    record.V2 = Id3v2_Change{write.Former_Length, Keep_Tag(write.Former), Keep_Tag(write.Written)};
+    record.V2 = Id3v2_Change{write.Former_Length, Delta_Of(write.Former, write.Written)};
     record.Former = Stamp_Of(path);
     told = true;
     const std::error_code refused = recorder->Before(record);

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "id3v2/Id3v2.h"
+#include "id3v2/Id3v2_Delta.h"
 #include "tag/Tag_File.h"
 
 namespace Orvane {
@@ -37,22 +38,11 @@ struct File_Stamp {
 // cannot be read.
 std::optional<File_Stamp> Stamp_Of(const std::filesystem::path& path);
 
-// An ID3v2 tag as an undo keeps it: its bytes without the zero bytes that end
-// it (its padding, mostly), and its whole size, which gives the zeros back.
-struct Kept_Tag {
-  std::string Bytes;
-  std::uint64_t Size = 0;
-
-  bool operator==(const Kept_Tag&) const = default;
-};
-Kept_Tag Keep_Tag(std::string_view tag);
-std::string Whole_Tag(const Kept_Tag& kept);
-
-// An ID3v2 write: the file's length before it, the tag it had and the tag it got.
+// An ID3v2 write: the file's length before it, and the former tag as pieces of
+// the tag it left.
 struct Id3v2_Change {
   std::uint64_t Former_Length = 0;
-  Kept_Tag Former;
-  Kept_Tag Written;
+  Tag_Delta Tags;
 
   bool operator==(const Id3v2_Change&) const = default;
 };

@@ -31,6 +31,10 @@ struct Id3v2_Tag {
   // Each field's text; empty when the tag has none. Year and Track are decimal
   // numbers ("2004", "7"); Genre is the genre's name as the tag gives it.
   std::array<std::string, Id3v2_Field_Count> Fields;
+  // The tag could be read only in part: its frames could not all be walked, or a
+  // frame of one of the fields could not be decoded (an encrypted one, say). The
+  // fields hold what could be read; an empty one may hide a text.
+  bool Partial = false;
 
   const std::string& operator[](Id3v2_Field field) const { return Fields[static_cast<std::size_t>(field)]; }
   std::string& operator[](Id3v2_Field field) { return Fields[static_cast<std::size_t>(field)]; }
@@ -50,17 +54,21 @@ struct Tags_Read {
 
 // Errors of the ID3v2 access, with their own messages for Reason().
 enum class Id3v2_Error {
-  Runs_Past_End = 1,    // the tag's size field runs past the end of the file
-  Cannot_Write_V2_2,    // an ID3v2.2 tag is read, never written (no program of today writes one)
-  Too_Large,            // the new tag would exceed the 256 MiB an ID3v2 tag can hold
+  Runs_Past_End = 1,         // the tag's size field runs past the end of the file
+  Cannot_Write_V2_2,         // an ID3v2.2 tag is read, never written (no program of today writes one)
+  Too_Large,                 // the new tag would exceed the 256 MiB an ID3v2 tag can hold
+  Unreadable_Frames,         // the frames cannot all be walked: a write would lose those after
+  Unreadable_Field,          // a frame of a field to change cannot be read (encrypted, say)
+  Whole_Tag_Unsynchronised,  // a tag unsynchronised as a whole is read, never written
+  Not_Proven,                // the new tag failed the check against the old one
 };
 std::error_code make_error_code(Id3v2_Error error);
 
 // A write of Write_Id3v2 as it is about to happen: enough to undo it.
 struct Id3v2_Write {
   std::uint64_t Former_Length = 0;  // the file's length before the write
-  std::string Former;               // the whole present tag, padding included
-  std::string Written;              // the whole new tag, padding included
+  std::string_view Former;          // the whole present tag, padding included
+  std::string_view Written;         // the whole new tag, padding included
 };
 // Told of the write before any byte of it reaches the file; an error it returns
 // stops the write, the file stays as it was, and Write_Id3v2 returns it.
@@ -75,15 +83,16 @@ class Id3v2_Access {
   // bytes. The audio is never read.
   virtual Tags_Read Read_Tags(const std::filesystem::path& path) const = 0;
 
-  // Writes `changes` into the file's ID3v2 tag, keeping its version and every
-  // other frame. A file without an ID3v2 tag gets none: `had_tag` is then false
+  // Writes `changes` into the file's ID3v2 tag as Render_Id3v2 makes them: only
+  // the changed fields' frames change, checked against the old tag before a byte
+  // is written. A file without an ID3v2 tag gets none: `had_tag` is then false
   // and nothing is written. Never changes a byte after the tag: a tag that fits
   // the present tag's space (padding included) is written over it, padded to the
-  // same size; a larger one goes with the rest of the file into a new file in
-  // the same folder, which is flushed and renamed over the original with its
-  // permission bits (a hard link to the file then keeps the old contents).
-  // Returns what went wrong; on failure the file is as it was. `before`, when
-  // set, hears of the write first (a write that changes nothing is not made).
+  // same size; a larger one goes through Platform::Replace_Head, which keeps the
+  // file's owner, mode, attributes and links. Returns what went wrong (a tag it
+  // cannot write without loss is refused with its reason); on failure the file is
+  // as it was. `before`, when set, hears of the write first and may stop it (a
+  // write that changes nothing is not made, nor told).
   virtual std::error_code Write_Id3v2(const std::filesystem::path& path, const Id3v2_Changes& changes, bool& had_tag,
                                       const Before_Id3v2_Write& before = {}) const = 0;
 
@@ -93,9 +102,9 @@ class Id3v2_Access {
                                            std::uint64_t& length) const = 0;
 
   // Puts `tag`, a whole ID3v2 tag, in the place of the file's present one, by
-  // the route Write_Id3v2 takes: over it when both are the same size, else into
-  // a new file that replaces the original. The bytes after the present tag stay
-  // as they are. A file without an ID3v2 tag is left alone: operation_canceled.
+  // the route Write_Id3v2 takes: over it when both are the same size, else by
+  // Platform::Replace_Head. The bytes after the present tag stay as they are. A
+  // file without an ID3v2 tag is left alone: operation_canceled.
   virtual std::error_code Replace_Id3v2(const std::filesystem::path& path, const std::string& tag) const = 0;
 };
 

@@ -13,6 +13,7 @@
 #include "id3v2/Id3v2.h"
 #include "id3v2/Id3v2_Codec.h"
 #include "platform/Platform.h"
+#include "platform/Rewrite.h"
 
 namespace Orvane {
 
@@ -43,50 +44,6 @@ std::error_code Find_Id3v2(const File& file, Found_Id3v2& found) {
   if (have == found.Header->Size) return {};
   found.Bytes.resize(found.Header->Size);
   return file.Read_At(have, std::span(found.Bytes).subspan(have));
-}
-
-// The file a path stands for, links followed: the new file goes beside it and
-// replaces it, never the link.
-std::filesystem::path Real_Path(const std::filesystem::path& path, std::error_code& error) {
-  std::filesystem::path real = std::filesystem::canonical(path, error);
-  return error ? path : real;
-}
-
-// Writes the new tag and the rest of `original` unchanged into a new file beside
-// it, then puts it in the original's place. On failure the new file is removed
-// and the original stays as it was.
-std::error_code Write_Whole_File(File& original, const std::filesystem::path& path, std::size_t old_tag_size,
-                                 const std::string& tag) {
-  std::error_code error;
-  const std::filesystem::path real = Real_Path(path, error);
-  if (error) return error;
-  std::filesystem::path temporary;
-  File copy = File::Create_Unique(real.parent_path(), temporary, error);
-  if (error) return error;
-  const auto write_all = [&]() -> std::error_code {
-    if (auto failed = copy.Write_At(0, tag)) return failed;
-    std::string buffer(std::size_t{1} << 20, '\0');
-    std::uint64_t at = old_tag_size;
-    std::uint64_t to = tag.size();
-    while (at < original.Size()) {
-      const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), original.Size() - at));
-      const std::span<char> chunk(buffer.data(), count);
-      if (auto failed = original.Read_At(at, chunk)) return failed;
-      if (auto failed = copy.Write_At(to, chunk)) return failed;
-      at += count;
-      to += count;
-    }
-    if (auto failed = copy.Copy_Permissions_Of(original)) return failed;
-    if (auto failed = copy.Sync()) return failed;
-    if (auto failed = copy.Close()) return failed;
-    return Platform::Replace(temporary, real);
-  }();
-  if (error = write_all; error) {
-    (void)copy.Close();
-    (void)Platform::Remove_File(temporary);
-    return error;
-  }
-  return original.Close();
 }
 
 class Taglib_Access : public Id3v2_Access {
@@ -160,10 +117,14 @@ class Taglib_Access : public Id3v2_Access {
 
  private:
   // `tag` in the place of `present`, the tag the file starts with: over it when
-  // both are the same size, else through a whole new file.
+  // both are the same size, else by a rewrite that keeps the file what it was.
   static std::error_code Put_Tag(File& file, const std::filesystem::path& path, const std::string& present,
                                  const std::string& tag) {
-    if (tag.size() != present.size()) return Write_Whole_File(file, path, present.size(), tag);
+    if (tag.size() != present.size()) {
+      const std::error_code error = Platform::Replace_Head(file, path, present.size(), tag);
+      const std::error_code closed = file.Close();
+      return error ? error : closed;
+    }
     if (const std::error_code error = file.Write_At(0, tag)) {
       // Put back what went out of the old tag, so that no half-written tag stays.
       (void)file.Write_At(0, present);

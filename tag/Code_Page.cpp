@@ -295,6 +295,7 @@ std::string Describe_Loss(std::string_view field, const Text_Loss& loss) {
     return std::to_string(count) + (count == 1 ? " character" : " characters");
   };
   std::string text(field);
+  if (!loss.Dropped.empty()) return text + ": " + std::string(loss.Dropped);
   if (loss.Cut) text += " cut to " + characters(loss.Kept);
   if (loss.Not_Held > 0) text += (loss.Cut ? ", " : ": ") + characters(loss.Not_Held) + " not held by the code page";
   return loss.Any() ? text : std::string();

@@ -27,6 +27,10 @@ namespace Orvane {
 
 // What the field rule lost while it wrote a text into a field.
 struct Text_Loss {
+  Text_Loss() = default;
+  Text_Loss(bool cut, std::size_t kept, std::size_t not_held, std::string_view dropped = {})
+      : Cut(cut), Kept(kept), Not_Held(not_held), Dropped(dropped) {}
+
   // Characters other than spaces did not fit and were left off.
   bool Cut = false;
   // The characters written (the field's width in a single-byte page, fewer in a
@@ -35,8 +39,11 @@ struct Text_Loss {
   // Characters written as '?' because the code page has no byte for them (each
   // byte of a broken UTF-8 sequence counts as one).
   std::size_t Not_Held = 0;
+  // The whole value had no place in the field, and why ("not a genre the ID3v1
+  // tag has"): a text of the program's own, never empty when set.
+  std::string_view Dropped;
 
-  bool Any() const { return Cut || Not_Held > 0; }
+  bool Any() const { return Cut || Not_Held > 0 || !Dropped.empty(); }
   bool operator==(const Text_Loss&) const = default;
 };
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/Platform.h"
+#include "platform/Rewrite.h"
 
 namespace Orvane {
 
@@ -27,12 +28,6 @@ std::error_code Find_Tag(const File& file, Found_Tag& found) {
   if (found.Has_Tag) found.Offset = length - Tag_Size;
   return {};
 }
-
-class Tag_File_Category : public std::error_category {
- public:
-  const char* name() const noexcept override { return "orvane.tag_file"; }
-  std::string message(int) const override { return "the file changed while being written"; }
-};
 
 // Puts the record where Find_Tag said, and undoes a write that went part-way: an
 // append is cut back to the former length, an overwrite gets its old bytes back.
@@ -79,9 +74,9 @@ Tag_Write Planned_Write(const File& file, const Found_Tag& found, const TagInfo&
 
 }  // namespace
 
+// One error for both tags: a rewrite of the ID3v2 tag finds the same thing.
 std::error_code Changed_While_Writing() {
-  static const Tag_File_Category category;
-  return {1, category};
+  return Platform::make_error_code(Platform::Rewrite_Error::Changed_While_Writing);
 }
 
 Tag_Read Read_Tag_From(const std::filesystem::path& path) {

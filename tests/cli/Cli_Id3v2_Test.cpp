@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <map>
 #include <random>
+#include <sstream>
 
 #include "cli/Cli_Process.h"
 #include "cli/Run_Cli.h"
@@ -74,7 +75,7 @@ TEST_F(CliId3v2Test, ShowJsonHasAnId3v2Member) {
   ASSERT_EQ(files.size(), 2u);
   EXPECT_TRUE(files[0]["id3v2"].is_null());
   EXPECT_EQ(files[1]["has_tag"], false);
-  EXPECT_EQ(files[1]["id3v2"], json::parse(R"({"version":"2.4","title":"Ünïcödé 東京","artist":"Artíst",
+  EXPECT_EQ(files[1]["id3v2"], json::parse(R"({"version":"2.4","partial":false,"title":"Ünïcödé 東京","artist":"Artíst",
       "album":"Albüm","year":"2004","comment":"Cömment","genre":"Jazz","track":"7"})"));
 }
 
@@ -108,7 +109,10 @@ TEST_F(CliId3v2Test, FromV2AndToV2WriteOneTagEachAndDryRunsNone) {
             "album \"\" -> \"Album\", year \"\" -> \"1999\", comment \"\" -> \"A comment\", genre 0 -> 17\n");
   run = Run({"to-v2", "--dry-run", "."});
   EXPECT_EQ(run.Status, 0);
-  EXPECT_EQ(run.Out, "would tag: ./a.mp3\n") << "b.mp3 has no ID3v1 tag, c.mp3 no ID3v2 tag";
+  EXPECT_EQ(run.Out,
+            "would tag: ./a.mp3: ID3v2 title \"New Title\" -> \"Old Title\", artist \"New Artist\" -> \"Old Artist\", "
+            "year \"2020\" -> \"2019\", genre \"Pop\" -> \"Rock\"\n")
+      << "b.mp3 has no ID3v1 tag, c.mp3 no ID3v2 tag";
   EXPECT_EQ(Folder_Contents(Folder.Path()), before);
 
   run = Run({"to-v2", "a.mp3"});
@@ -186,6 +190,57 @@ TEST_F(CliId3v2Test, JournalUndoesTheId3v2WritesByteForByte) {
       << "one line a file for both of its tags:\n" << undo.Out;
   EXPECT_EQ(Folder_Contents(Folder.Path()), before);
   EXPECT_EQ(Run({"undo", journal}).Out, "");
+}
+
+// An album changed beside a 200 KB cover: the journal keeps the frames that
+// changed, not the cover, and the undo still gives the file back byte for byte.
+TEST_F(CliId3v2Test, JournalLinesKeepWhatChangedNotTheCover) {
+  Copy("hand-built/v23-big-apic.mp3", "cover.mp3");
+  const std::string before = Read_File(Folder / "cover.mp3");
+  const std::filesystem::path journal = Elsewhere / "journal";
+  for (const std::string& album : {std::string("X"), std::string(5000, 'a')}) {  // in place, then grown
+    std::filesystem::remove(journal);
+    const Cli_Run set = Run({"set", "--keep-v2", "--journal", journal, "--album", album, "cover.mp3"});
+    ASSERT_EQ(set.Status, 0) << set.Err;
+    std::size_t longest = 0;
+    std::istringstream lines(Read_File(journal));
+    for (std::string line; std::getline(lines, line);) longest = std::max(longest, line.size());
+    EXPECT_LT(longest, 2048u) << album.size();
+    EXPECT_LT(std::filesystem::file_size(journal), 4096u) << album.size();
+    ASSERT_EQ(Run({"undo", journal.string()}).Status, 0);
+    EXPECT_EQ(Read_File(Folder / "cover.mp3"), before) << album.size();
+  }
+}
+
+// A journal written by the version that kept both tags whole still undoes.
+TEST_F(CliId3v2Test, JournalOfTheEarlierFormStillUndoes) {
+  Copy("v23-latin1-padded.mp3", "a.mp3");
+  const std::string before = Read_File(Folder / "a.mp3");
+  ASSERT_EQ(Run({"to-v2", "a.mp3"}).Status, 0);  // nothing to do: no ID3v1 tag
+  const auto hex = [](const std::string& bytes) {
+    std::string out;
+    for (const char c : bytes) {
+      constexpr std::string_view digits = "0123456789abcdef";
+      out += digits[static_cast<unsigned char>(c) >> 4];
+      out += digits[static_cast<unsigned char>(c) & 0x0F];
+    }
+    return out;
+  };
+  const std::size_t size = Id3v2_Size(before);
+  const std::string former = before.substr(0, size);
+  std::string written = former;
+  written.replace(written.find("Latin Title"), 11, "Other Title");
+  Write_File(Folder / "a.mp3", written + before.substr(size));
+  const auto trimmed = [](const std::string& tag) { return tag.substr(0, tag.find_last_not_of('\0') + 1); };
+  const std::filesystem::path journal = Elsewhere / "journal";
+  Write_File(journal, "{\"orvane_journal\":1}\n{\"change\":\"id3v2\",\"path\":\"" + (Folder / "a.mp3").string() +
+                          "\",\"former_length\":" + std::to_string(before.size()) + ",\"former_tag\":\"" +
+                          hex(trimmed(former)) + "\",\"former_tag_size\":" + std::to_string(size) +
+                          ",\"written_tag\":\"" + hex(trimmed(written)) + "\",\"written_tag_size\":" +
+                          std::to_string(size) + "}\n");
+  const Cli_Run undo = Run({"undo", journal.string()});
+  EXPECT_EQ(undo.Status, 0) << undo.Err;
+  EXPECT_EQ(Read_File(Folder / "a.mp3"), before);
 }
 
 TEST_F(CliId3v2Test, Id3v2WriteChangedSinceIsLeftAloneAndNamed) {

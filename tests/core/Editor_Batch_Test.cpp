@@ -262,6 +262,7 @@ TEST_F(EditorBatchTest, AStoppedFolderOperationLeavesTheFilesAfterTheStopAsTheyW
     std::string_view text;
     std::string_view title;
     bool keep_id3v2;
+    bool names_replaced = false;  // the message adds the ID3v2 fields it replaced
   };
   const Case cases[] = {
       {"File to Tag", &Editor::mnuFile2Tag_Click, Texts::Tags_From_Names, Texts::Information, false},
@@ -274,7 +275,15 @@ TEST_F(EditorBatchTest, AStoppedFolderOperationLeavesTheFilesAfterTheStopAsTheyW
       {"Update All Tags, ID3v2 kept in step", &Editor::mnuAllTags_Click, Texts::Tags_Updated,
        Texts::Program_Information, true},
       {"ID3v2 to Tags", &Editor::mnuV2ToTags_Click, Texts::Tags_From_Id3v2, Texts::Information, false},
-      {"Tags to ID3v2", &Editor::mnuTagsToV2_Click, Texts::Id3v2_From_Tags, Texts::Information, false},
+      {"Tags to ID3v2", &Editor::mnuTagsToV2_Click, Texts::Id3v2_From_Tags, Texts::Information, false, true},
+  };
+  const auto text_of = [](const Case& c, std::size_t files) {
+    std::string text(c.text);
+    if (c.names_replaced) {
+      const std::string in = " in " + std::to_string(files) + " files";
+      text += "\n\nFields replaced: Title" + in + ", Artist" + in + ", Genre" + in + ".";
+    }
+    return text;
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -302,7 +311,8 @@ TEST_F(EditorBatchTest, AStoppedFolderOperationLeavesTheFilesAfterTheStopAsTheyW
 
     Window.Progress_Port.Stop_After.reset();
     const auto after_whole = run(whole.Path());
-    EXPECT_EQ(Window.Take_Messages(), std::vector{Information(c.text, c.title)}) << "the usual message, unchanged";
+    EXPECT_EQ(Window.Take_Messages(), std::vector{Information(text_of(c, count), c.title)})
+        << "the usual message, unchanged";
     const std::map<std::string, std::string> done = Contents(whole.Path());
 
     Window.Progress_Port.Stop_After = stop_after;
@@ -310,7 +320,8 @@ TEST_F(EditorBatchTest, AStoppedFolderOperationLeavesTheFilesAfterTheStopAsTheyW
     Window.Progress_Port.Stop_After.reset();
     EXPECT_EQ(Window.Take_Messages(),
               std::vector{Information(
-                  "Stopped after 5 of 12 files; the rest were left as they were.\n\n" + std::string(c.text), c.title)});
+                  "Stopped after 5 of 12 files; the rest were left as they were.\n\n" + text_of(c, stop_after),
+                  c.title)});
     EXPECT_EQ(after_stopped, after_whole);
 
     // A tag write keeps the name and a rename the bytes: so the whole run shows

@@ -297,15 +297,20 @@ TEST_F(EditorId3v2, AFailedId3v2WriteIsReportedLikeAnyOther) {
   Editor.Open_File(file);
   Window.Set_Text(Edit_Field::Title, "Typed");
   Editor.Update_Tag(file);
-  EXPECT_EQ(Window.Take_Messages(),
-            std::vector{Warning("The tag was written, but the ID3v2 tag could not be written to \"" +
-                                Display_Path(file) + "\": the disk is full.")});
-  EXPECT_EQ(Shown(Read_Tag(file).Title), "Typed");
-  EXPECT_TRUE(Editor.Current_File().empty());
+  // Both tags or neither: the ID3v1 tag is not written either, and the fields stay.
+  EXPECT_EQ(Window.Take_Messages(), std::vector{Warning("The tag could not be written to \"" + Display_Path(file) +
+                                                        "\": the disk is full.")});
+  EXPECT_FALSE(Read_Tag_From(file).Has_Tag);
+  EXPECT_EQ(Editor.Current_File(), file);
 
   Editor.File2Tag_Folder(Folder.Path());
   EXPECT_EQ(Window.Take_Messages(),
             std::vector{Information("No file was changed: 1 file could not be changed:\nv23-latin1-padded.mp3: the disk is full")});
+  EXPECT_FALSE(Read_Tag_From(file).Has_Tag);
+  TagInfo tag;
+  Assign(tag.Header, "TAG");
+  Assign(tag.Title, "Other Title");
+  ASSERT_FALSE(Write_Tag(tag, file));
   Editor.mnuTagsToV2_Click();
   EXPECT_EQ(Window.Take_Messages(),
             std::vector{Information("No file was changed: 1 file could not be changed:\nv23-latin1-padded.mp3: the disk is full")});

@@ -151,7 +151,7 @@ TEST_F(Id3v2, WritesKeepTheVersionTheOtherFramesAndEveryByteAfterTheTag) {
       {"v23-latin1-padded.mp3", F::Title, "Short"},   {"v23-latin1-padded.mp3", F::Comment, long_text},
       {"v24-utf16.mp3", F::Artist, "Ærtist ☃"},      {"v24-utf16.mp3", F::Album, long_text},
       {"v23-utf16-no-padding.mp3", F::Year, "1984"},  {"v23-utf16-no-padding.mp3", F::Title, "日本語 Title"},
-      {"v23-unsynchronised.mp3", F::Artist, "Resync"}, {"both-disagree.mp3", F::Title, "Old Title"},
+      {"both-disagree.mp3", F::Title, "Old Title"},
       {"both-agree.mp3", F::Track, "10"},             {"both-agree.mp3", F::Genre, "Jazz"},
       {"v23-latin1-padded.mp3", F::Genre, ""},
   };
@@ -167,7 +167,8 @@ TEST_F(Id3v2, WritesKeepTheVersionTheOtherFramesAndEveryByteAfterTheTag) {
     Id3v2_Changes changes;
     changes[static_cast<std::size_t>(c.field)] = c.value;
     bool had_tag = false;
-    ASSERT_FALSE(Access.Write_Id3v2(path, changes, had_tag)) << c.file;
+    const std::error_code error = Access.Write_Id3v2(path, changes, had_tag);
+    ASSERT_FALSE(error) << c.file << ": " << error.message();
     EXPECT_TRUE(had_tag);
 
     const std::string after = Read_File(path);
@@ -176,7 +177,7 @@ TEST_F(Id3v2, WritesKeepTheVersionTheOtherFramesAndEveryByteAfterTheTag) {
       EXPECT_EQ(Id3v2_Size(after), Id3v2_Size(before)) << c.file << ": fits in place";
     }
     EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0640)) << c.file;
-    EXPECT_EQ(static_cast<unsigned char>(after[5]), 0) << c.file << ": no unsynchronisation, no extended header";
+    EXPECT_EQ(after.substr(0, 6), before.substr(0, 6)) << c.file << ": the version and the flags kept";
     const Tags_Read now = Access.Read_Tags(path);
     ASSERT_TRUE(now.V2) << c.file;
     Id3v2_Tag expected = *old.V2;

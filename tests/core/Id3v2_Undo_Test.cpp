@@ -48,14 +48,31 @@ class Id3v2Undo : public ::testing::Test {
   const Id3v2_Access& Access = Taglib_Id3v2();
 };
 
-TEST(KeptTag, LeavesOffTheZerosThatEndATagAndGivesThemBack) {
-  const std::string tags[] = {std::string("ID3\3\0\0\0\0\0\x20", 10) + "TIT2" + std::string(22, '\0'),
-                              std::string("ID3abc"), std::string(), std::string(5, '\0')};
-  for (const std::string& tag : tags) {
-    const Kept_Tag kept = Keep_Tag(tag);
-    EXPECT_EQ(kept.Size, tag.size());
-    EXPECT_TRUE(kept.Bytes.empty() || kept.Bytes.back() != '\0');
-    EXPECT_EQ(Whole_Tag(kept), tag);
+// An album changed in a tag with a 200 KB picture: the undo keeps the changed
+// frame and the header, not the picture, and gives the former tag back whole.
+TEST(TagDelta, KeepsWhatTheWriteChangedAndGivesTheFormerTagBack) {
+  const std::string file = Read_File(std::filesystem::path(ORVANE_ID3V2_FIXTURES) / "hand-built/v23-big-apic.mp3");
+  const std::string former = file.substr(0, Id3v2_Size(file));
+  for (const std::string& album : {std::string("X"), std::string(3000, 'a')}) {
+    Id3v2_Changes changes;
+    changes[static_cast<std::size_t>(F::Album)] = album;
+    std::string written;
+    ASSERT_FALSE(Render_Id3v2(former, changes, former.size(), written));
+    const Tag_Delta delta = Delta_Of(former, written);
+    EXPECT_LT(delta.Own_Bytes(), 200u) << album.size();
+    EXPECT_TRUE(Is_Written(delta, written));
+    EXPECT_TRUE(Is_Former(delta, former));
+    EXPECT_EQ(Former_Tag(delta, written), former);
+
+    std::string other = written;
+    other[other.size() / 2] ^= 1;
+    EXPECT_FALSE(Is_Written(delta, other));
+    EXPECT_FALSE(Former_Tag(delta, other)) << "another tag gives no former tag";
+    Tag_Delta made_up = delta;
+    made_up.Former.push_back({Tag_Piece::Kind::Copy, {}, written.size() - 1, 2});
+    EXPECT_FALSE(Former_Tag(made_up, written)) << "a piece past the written tag";
+    made_up.Former.back() = {Tag_Piece::Kind::Zeros, {}, 0, std::uint64_t{1} << 62};
+    EXPECT_FALSE(Former_Tag(made_up, written)) << "pieces larger than the former tag";
   }
 }
 
@@ -68,10 +85,10 @@ TEST_F(Id3v2Undo, ReplacingATagKeepsEveryByteAfterItAndNeedsATagToReplace) {
   ASSERT_FALSE(Access.Read_Id3v2_Bytes(path, tag, length));
   EXPECT_EQ(tag, before.substr(0, Id3v2_Size(before)));
   EXPECT_EQ(length, before.size());
-  const Kept_Tag kept = Keep_Tag(tag);
-  for (const std::size_t padding : {std::size_t{0}, tag.size() - kept.Bytes.size(), std::size_t{5000}}) {
+  const std::string frames = tag.substr(0, tag.find_last_not_of('\0') + 1);
+  for (const std::size_t padding : {std::size_t{0}, tag.size() - frames.size(), std::size_t{5000}}) {
     // The same frames in a smaller, the same and a larger space.
-    std::string other = kept.Bytes + std::string(padding, '\0');
+    std::string other = frames + std::string(padding, '\0');
     const std::size_t size = other.size() - 10;
     for (int i = 0; i < 4; ++i) other[static_cast<std::size_t>(9 - i)] = static_cast<char>((size >> (7 * i)) & 0x7F);
     ASSERT_FALSE(Access.Replace_Id3v2(path, other)) << padding;
@@ -129,8 +146,11 @@ TEST_F(Id3v2Undo, BothTagsOfOneCommandAreTakenBackAsOneFile) {
     Recording recording;
     Field_Values values;
     values.Texts[2] = album;
-    const File_Result result =
-        Keep_Id3v2_In_Step(Set_Fields(path, values, false, &recording), std::array{F::Album}, Access, &recording);
+    Id3v2_Changes texts;
+    texts[static_cast<std::size_t>(F::Album)] = album;
+    const File_Result result = Keep_Id3v2_In_Step(
+        path, texts, true, [&](Change_Recorder* recorder) { return Set_Fields(path, values, false, recorder); },
+        Access, &recording);
     ASSERT_EQ(result.Result, Outcome::Changed);
     ASSERT_EQ(recording.Changes.size(), 2u);
     EXPECT_EQ(recording.Changes[1].What, File_Change::Kind::Id3v2);
@@ -205,8 +225,7 @@ TEST_F(Id3v2Undo, HistoryKeepsTheTagBytesOfItsCommandsBounded) {
     history.Begin_Step();
     File_Change change;
     change.What = File_Change::Kind::Id3v2;
-    change.V2.Former = Kept_Tag{std::string(bytes / 2, 'x'), bytes / 2};
-    change.V2.Written = Kept_Tag{std::string(bytes - bytes / 2, 'y'), bytes - bytes / 2};
+    change.V2.Tags.Former = {Tag_Piece{Tag_Piece::Kind::Bytes, std::string(bytes, 'x'), 0, 0}};
     history.After(change);
   };
   step(1000);

@@ -178,7 +178,8 @@ TEST(ReadAhead, FolderOperationsDoTheSameWithReadsInFlight) {
       {"File to Tag, ID3v2 kept in step",
        [](auto& folder, auto& observer) {
          return For_Each_Mp3_File(folder, observer, [](const std::filesystem::path& file) {
-           return Keep_Id3v2_In_Step(File_To_Tag(file), std::array{Id3v2_Field::Title, Id3v2_Field::Artist});
+           return Keep_Id3v2_In_Step(file, Texts_Of_Name(file), false,
+                                     [&](Change_Recorder* recorder) { return File_To_Tag(file, false, recorder); });
          });
        }},
       {"Tags to ID3v2, stopped",

@@ -306,7 +306,7 @@ TEST(KeptChanges, GivesBackEveryChangeAsItWasAdded) {
   File_Change id3v2;
   id3v2.What = File_Change::Kind::Id3v2;
   id3v2.Path = "/music/rock/c.mp3";
-  id3v2.V2 = Id3v2_Change{9000, Kept_Tag{"ID3old", 2048}, Kept_Tag{"ID3new", 4096}};
+  id3v2.V2 = Id3v2_Change{9000, Delta_Of(std::string("ID3old") + std::string(2042, '\0'), "ID3new")};
   id3v2.Former = File_Stamp{9000, 1};
   id3v2.Left = File_Stamp{11048, 2};
   File_Change relative = tag;
@@ -323,7 +323,7 @@ TEST(KeptChanges, GivesBackEveryChangeAsItWasAdded) {
   Kept_Changes kept;
   for (const File_Change& change : changes) kept.Add(change);
   EXPECT_EQ(kept.Size(), changes.size());
-  EXPECT_EQ(kept.Tag_Bytes(), 12u);
+  EXPECT_EQ(kept.Tag_Bytes(), 6u) << "the former tag's own bytes, its padding counted only";
   const std::vector<File_Change> back = kept.Changes();
   ASSERT_EQ(back.size(), changes.size());
   for (std::size_t i = 0; i < changes.size(); ++i) EXPECT_TRUE(back[i] == changes[i]) << i << " " << changes[i].Path;
