@@ -161,7 +161,8 @@ void Add_Change_Options(CLI::App& command, Common_Options& options, bool tag_wri
   command
       .add_option("--journal", options.Journal,
                   "Write what is needed to undo each change to FILE (appended, on the disk before the change); "
-                  "`orvane-cli undo FILE` takes the changes back")
+                  "`orvane-cli undo FILE` takes the changes back. FILE is locked while the run uses it (another run "
+                  "waits), must be yours and writable by you only, and is never one of the files treated")
       ->type_name("FILE");
   if (tag_writes) {
     command.add_flag("--strict", options.Strict, "Exit with status 1 when a text did not fit its field whole");
@@ -313,12 +314,17 @@ its MP3 files.
   undo->add_option("FILE", journal_file, "The journal")->required()->type_name("");
   undo->add_flag("--dry-run", dry_run, "Print what would be restored (\"would restore: PATH\"); change nothing");
   Add_Null(*undo, nul_ends);
-  undo->footer(R"~(Each file put back prints "restored: PATH" (its former name, for a rename). A
-file that was changed since (its size, time or tag bytes differ from what the
+  undo->footer(R"~(Each file put back prints "restored: PATH" (its former name, for a rename), as
+the journal holds it: an absolute path, so undo runs from any folder. A file
+that was changed since (its size, time or tag bytes differ from what the
 journal says orvane-cli left) is not touched: "orvane-cli: PATH: not restored:
-changed since" on standard error. The journal then marks what was taken back,
-so a second undo does not repeat it. Exit status 0 when every change was taken
-back, 1 when any was left alone.)~");
+changed since" on standard error; a file already back as it was counts as
+restored. The journal then marks what was taken back, so a second undo does not
+repeat it; a mark that cannot be written stops the undo after the file at hand.
+A journal that holds a line orvane-cli never writes, that is not a regular
+file, or that another user owns or may write is refused whole. Exit status 0
+when every change was taken back, 1 when any was left alone or a mark could not
+be written, 128 + N when stopped by signal N between two files.)~");
 
   // Set last, so that the commands do not inherit it.
   const Code_Page* locale_page = Find_Code_Page(Code_Page_For_Locale(Locale_From_Environment()));
