@@ -45,9 +45,10 @@ class File {
   // Opens as Open does, then takes the file's advisory lock (flock, exclusive)
   // and waits for it, so that programs that all lock a file before they read
   // what their write depends on never lose one another's updates. Should the
-  // path name another file once the lock is taken (a rewrite renamed over it
-  // meanwhile), that file is opened and locked instead; after a few such turns
-  // the open fails with std::errc::device_or_resource_busy. The lock lasts
+  // file have lost its name once the lock is taken (a rewrite renamed another
+  // over it meanwhile), the file now at the path is opened and locked instead;
+  // after a few such turns the open fails with
+  // std::errc::device_or_resource_busy. The lock lasts
   // until the File is closed. A file system without locks gives an unlocked
   // File. Size() and Status_At_Open() tell the file as of the lock. A flock
   // belongs to the open, not to the process: while one File holds the lock,
@@ -108,6 +109,11 @@ class File {
   std::error_code Copy_Permissions_Of(const File& other);
 
  private:
+  // Open, and with `locked` Open_Locked's lock taken before the status is read;
+  // `links` gets the file's number of names.
+  static File Open_As(const std::filesystem::path& path, Access access, bool locked, std::error_code& error,
+                      std::uint64_t& links);
+
   int Handle = -1;
   int Flags = 0;           // the status flags it was opened with
   bool Appending = false;  // O_APPEND is on, since the last Append

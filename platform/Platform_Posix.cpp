@@ -43,6 +43,18 @@ void Ignore_File_Size_Signal() {
   });
 }
 
+// Waits for the advisory lock of an open file. A file system that keeps no
+// locks (some network and FUSE ones) leaves the file unlocked: the write goes
+// ahead as it did before there were locks.
+std::error_code Take_Lock(int handle) {
+  while (::flock(handle, LOCK_EX) != 0) {
+    if (errno == EINTR) continue;
+    if (errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL) break;
+    return Last_Error();
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string Name_Of(const std::filesystem::path& path) { return path.filename().native(); }
@@ -54,6 +66,12 @@ std::string Path_Bytes(const std::filesystem::path& path) { return path.native()
 std::error_code Not_A_Regular_File() { return std::make_error_code(std::errc::not_supported); }
 
 File File::Open(const std::filesystem::path& path, Access access, std::error_code& error) {
+  std::uint64_t links = 0;
+  return Open_As(path, access, false, error, links);
+}
+
+File File::Open_As(const std::filesystem::path& path, Access access, bool locked, std::error_code& error,
+                   std::uint64_t& links) {
   error.clear();
   if (access == Access::Read_Write) Ignore_File_Size_Signal();
   // O_NONBLOCK keeps a FIFO without a writer from hanging the open; the fstat below
@@ -68,6 +86,12 @@ File File::Open(const std::filesystem::path& path, Access access, std::error_cod
     error = Last_Error();
     return file;
   }
+  // The lock comes before the look at the length: what another program wrote
+  // while this one waited counts.
+  if (locked && (error = Take_Lock(file.Handle))) {
+    file.Close();
+    return file;
+  }
   struct stat info {};
   if (::fstat(file.Handle, &info) != 0) {
     error = Last_Error();
@@ -80,17 +104,12 @@ File File::Open(const std::filesystem::path& path, Access access, std::error_cod
     return file;
   }
   file.Opened = Status_From(info);
+  links = static_cast<std::uint64_t>(info.st_nlink);
   return file;
 }
 
 std::error_code File::Lock() {
-  while (::flock(Handle, LOCK_EX) != 0) {
-    if (errno == EINTR) continue;
-    // A file system that keeps no locks (some network and FUSE ones): the write
-    // goes ahead as it did before there were locks.
-    if (errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL) break;
-    return Last_Error();
-  }
+  if (const std::error_code error = Take_Lock(Handle)) return error;
   // What another program wrote while this one waited counts: the status is the
   // one the read-modify-write starts from.
   struct stat info {};
@@ -102,22 +121,12 @@ std::error_code File::Lock() {
 File File::Open_Locked(const std::filesystem::path& path, Access access, std::error_code& error) {
   constexpr int Turns = 8;
   for (int turn = 0; turn < Turns; ++turn) {
-    File file = Open(path, access, error);
-    if (error) return file;
-    if ((error = file.Lock())) {
-      file.Close();
-      return file;
-    }
-    struct stat held {};
-    struct stat named {};
-    if (::fstat(file.Handle, &held) != 0) {
-      error = Last_Error();
-      file.Close();
-      return file;
-    }
-    // A file replaced while this one waited would take the write into the old,
-    // unlinked copy: the new file at the path is the one to write.
-    if (::stat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino) return file;
+    std::uint64_t links = 0;
+    File file = Open_As(path, access, true, error, links);
+    // A file replaced by a rename while this one waited has no name left: the
+    // write would go into the unlinked copy. The new file at the path is the
+    // one to write. (A file with other links is rewritten in place, never replaced.)
+    if (error || links > 0) return file;
   }
   error = std::make_error_code(std::errc::device_or_resource_busy);
   return File();
