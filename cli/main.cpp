@@ -398,6 +398,7 @@ be written, 128 + N when stopped by signal N between two files.)~");
   Cli::Catch_Stop_Signals();
   if (*list) return Cli::Run_List(folder, nul_ends);
   if (*show) return Cli::Run_Show(To_Paths(paths), json);
+  if (*genres) return Cli::Run_Genres();
   Keep_Going_After_A_Closed_Pipe();
   if (*set) return Cli::Run_Set(To_Paths(paths), values, nul_ends, keep_v2);
   if (*file_to_tag) return Cli::Run_File_To_Tag(To_Paths(paths), nul_ends, keep_v2);
@@ -406,7 +407,6 @@ be written, 128 + N when stopped by signal N between two files.)~");
   if (*tag_to_file) return Cli::Run_Tag_To_File(To_Paths(paths), dry_run, nul_ends);
   if (*remove_20) return Cli::Run_Clean_Names(To_Paths(paths), Percent_20, dry_run, nul_ends);
   if (*remove_underscores) return Cli::Run_Clean_Names(To_Paths(paths), Underscore, dry_run, nul_ends);
-  if (*genres) return Cli::Run_Genres();
   return Usage("a command is required");
 }
 
