@@ -192,6 +192,37 @@ TEST_F(CliId3v2Test, JournalUndoesTheId3v2WritesByteForByte) {
   EXPECT_EQ(Run({"undo", journal}).Out, "");
 }
 
+// Tags other programs wrote, as a user meets them: a tag this program cannot
+// write is named and left whole, both tags of it; an extended header hides no
+// frame; an iTunes comment is never the comment.
+TEST_F(CliId3v2Test, TagsItCannotWriteAreLeftWholeAndTheRestKeepEveryFrame) {
+  Copy("hand-built/v22.mp3", "old.mp3");
+  Copy("hand-built/v23-extended-header.mp3", "extended.mp3");
+  Copy("hand-built/itunes-comm.mp3", "itunes.mp3");
+  const auto before = Folder_Contents(Folder.Path());
+
+  Cli_Run run = Run({"set", "--keep-v2", "--album", "New", "old.mp3"});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Out, "");
+  EXPECT_EQ(run.Err, "orvane-cli: old.mp3: its ID3v2.2 tag cannot be written; nothing was written\n");
+  EXPECT_EQ(Read_File(Folder / "old.mp3"), before.at("old.mp3"));
+
+  run = Run({"show", "extended.mp3"});
+  EXPECT_NE(run.Out.find("    Album:   Ünïcödé Sessions"), std::string::npos) << run.Out;
+  run = Run({"set", "--keep-v2", "--album", "New", "extended.mp3"});
+  EXPECT_EQ(run.Out, "tagged: extended.mp3\n");
+  const std::string extended = Read_File(Folder / "extended.mp3");
+  EXPECT_NE(extended.find("POPM"), std::string::npos);
+  EXPECT_NE(extended.find("TXXX"), std::string::npos);
+  EXPECT_NE(Run({"show", "extended.mp3"}).Out.find("    Album:   New\n"), std::string::npos);
+
+  // The ID3v1 comment is empty: nothing erases iTunes' described comments.
+  run = Run({"to-v2", "--dry-run", "itunes.mp3"});
+  EXPECT_EQ(run.Out, "") << "both tags agree";
+  EXPECT_EQ(Run({"to-v2", "itunes.mp3"}).Out, "");
+  EXPECT_EQ(Read_File(Folder / "itunes.mp3"), before.at("itunes.mp3"));
+}
+
 // An album changed beside a 200 KB cover: the journal keeps the frames that
 // changed, not the cover, and the undo still gives the file back byte for byte.
 TEST_F(CliId3v2Test, JournalLinesKeepWhatChangedNotTheCover) {

@@ -133,33 +133,6 @@ TEST(Id3v2Read, ReadsTheFieldsAsACarefulReaderDoes) {
   }
 }
 
-// The frames of `tag` that no field of `changes` may touch: every frame but
-// those whose ID holds a changed field (a COMM frame counts when the comment
-// changes, whatever its description: that case has its own test).
-std::vector<std::string> Untouchable(const std::string& tag, const Id3v2_Changes& changes) {
-  const Id3v2_Layout layout = Walk_Id3v2(tag);
-  const auto changed = [&](F field) { return changes[static_cast<std::size_t>(field)].has_value(); };
-  std::vector<std::string> frames;
-  for (const Id3v2_Frame& frame : layout.Frames) {
-    const std::string& id = frame.Id;
-    const bool touched = (id == "TIT2" && changed(F::Title)) || (id == "TPE1" && changed(F::Artist)) ||
-                         (id == "TALB" && changed(F::Album)) ||
-                         ((id == "TYER" || id == "TDRC") && changed(F::Year)) ||
-                         (id == "COMM" && changed(F::Comment)) || (id == "TCON" && changed(F::Genre)) ||
-                         (id == "TRCK" && changed(F::Track));
-    if (!touched) frames.emplace_back(layout.Frame_Bytes(frame));
-  }
-  return frames;
-}
-
-bool Is_Subsequence(const std::vector<std::string>& part, const std::vector<std::string>& whole) {
-  std::size_t at = 0;
-  for (const std::string& frame : whole) {
-    if (at < part.size() && frame == part[at]) ++at;
-  }
-  return at == part.size();
-}
-
 // Every hand-built tag, each with each kind of change: either the untouched
 // frames are all there byte for byte in their order, the header's version and
 // flags unchanged, and each field reads back as asked (every other as it was);
@@ -228,9 +201,7 @@ TEST(Id3v2Render, ChangesOnlyTheFramesAskedForOrRefusesWithAReason) {
       EXPECT_EQ(out.substr(0, 6), tag.substr(0, 6)) << "the version and the flags";
       EXPECT_EQ(Id3v2_Size(out), out.size());
       const Id3v2_Layout layout = Walk_Id3v2(out);
-      std::vector<std::string> frames;
-      for (const Id3v2_Frame& frame : layout.Frames) frames.emplace_back(layout.Frame_Bytes(frame));
-      EXPECT_TRUE(Is_Subsequence(Untouchable(tag, changes), frames)) << "a frame nobody asked to change changed";
+      EXPECT_TRUE(Untouched_Frames_Kept(tag, out, changes)) << "a frame nobody asked to change changed";
       const Id3v2_Tag after = Parse_Id3v2(out);
       for (std::size_t f = 0; f < Id3v2_Field_Count; ++f) {
         EXPECT_EQ(after.Fields[f], changes[f] ? *changes[f] : before.Fields[f]) << Id3v2_Field_Names[f];

@@ -160,6 +160,46 @@ TEST_F(Id3v2Files, Id3v2ToTagWritesOnlyTheId3v1Record) {
   EXPECT_EQ(Read_File(plain), Audio(300));
 }
 
+// What the ID3v1 record cannot take is told as lost text; a tag read only in
+// part blanks no ID3v1 field it did not give; a record already so is not written.
+TEST_F(Id3v2Files, Id3v2ToTagTellsWhatTheRecordCannotHoldAndBlanksNothingItCouldNotRead) {
+  std::vector<Field_Loss> lost;
+  Tag_From_Id3v2(V2({"T", "", "", "", "", "Synthwave", "300"}), &lost);
+  ASSERT_EQ(lost.size(), 2u);
+  EXPECT_EQ(Describe_Loss(lost[0].Field, lost[0].Loss),
+            "track: more than the 255 tracks the ID3v1 tag can number");
+  EXPECT_EQ(Describe_Loss(lost[1].Field, lost[1].Loss), "genre: not a genre the ID3v1 tag has");
+
+  // The title of this tag is in an encrypted frame: it is not known to be empty.
+  const auto cut = Copy("hand-built/v23-encrypted-title.mp3", "cut.mp3");
+  TagInfo v1;
+  Assign(v1.Header, "TAG");
+  Assign(v1.Title, "Old Title");
+  Assign(v1.Comment, "Kept comment");
+  Set_Genre_Code(v1, 17);
+  ASSERT_FALSE(Write_Tag(v1, cut));
+  const File_Result result = Id3v2_To_Tag(cut);
+  ASSERT_EQ(result.Result, Outcome::Changed);
+  EXPECT_EQ(Loss_Text(result.Lost),
+            "ID3v2 tag: read only in part, so the fields it did not give were kept as they were");
+  const TagInfo now = Read_Tag(cut);
+  EXPECT_EQ(Shown(now.Title), "Old Title") << "a field the tag did not give";
+  EXPECT_EQ(Shown(now.Comment), "TIT2 is encrypted") << "a field it gave";
+  EXPECT_EQ(Track_Of(now), 8);
+
+  // A record that already says what the ID3v2 tag would give: nothing written, nothing said.
+  const std::string again = Read_File(cut);
+  const File_Result second = Id3v2_To_Tag(cut);
+  EXPECT_EQ(second.Result, Outcome::Skipped);
+  EXPECT_TRUE(second.Lost.empty());
+  EXPECT_EQ(Read_File(cut), again);
+
+  Tags_Read partial;
+  partial.V2 = V2({"T", "", "", "", "", "", ""});
+  partial.V2->Partial = true;
+  EXPECT_EQ(Id3v2_Notice(partial).rfind("The ID3v2.3 tag could be read only in part. ", 0), 0u) << Id3v2_Notice(partial);
+}
+
 TEST_F(Id3v2Files, TagToId3v2WritesOnlyTheId3v2Tag) {
   const auto both = Copy("both-disagree.mp3");
   const std::string before = Read_File(both);

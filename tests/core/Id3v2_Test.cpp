@@ -4,6 +4,8 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 #include "core/Test_Files.h"
 #include "core/Test_Id3v2.h"
@@ -234,6 +236,43 @@ TEST_F(Id3v2, AGrowingTagGoesThroughTheLinkIntoTheFile) {
   ASSERT_FALSE(Access.Write_Id3v2(link, changes, had_tag));
   EXPECT_TRUE(std::filesystem::is_symlink(link));
   EXPECT_EQ(Access.Read_Tags(path).V2->Fields[0], std::string(200, 'L'));
+}
+
+// A tag that must grow leaves the file the same file: its other names see the
+// new tag, and it keeps its owner, group, mode and attributes.
+TEST_F(Id3v2, AGrowingTagKeepsTheFileWhatItWas) {
+  const auto path = Copy("v23-utf16-no-padding.mp3");
+  const auto link = Folder / "other name.mp3";
+  std::filesystem::create_hard_link(path, link);
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(path.c_str(), 12345, 12346), 0);
+  }
+  const bool has_attribute = ::setxattr(path.c_str(), "user.orvane.test", "kept", 4, 0) == 0;
+  const std::string before = Read_File(path);
+  Id3v2_Changes changes;
+  changes[0] = std::string(3000, 'G');
+  bool had_tag = false;
+  ASSERT_FALSE(Access.Write_Id3v2(path, changes, had_tag));
+  const std::string after = Read_File(path);
+  EXPECT_NE(after, before);
+  EXPECT_EQ(After_Tag(after), After_Tag(before));
+  EXPECT_EQ(Read_File(link), after) << "the other name sees the new tag";
+  struct stat info {};
+  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_nlink, 2u);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  if (root) {
+    EXPECT_EQ(info.st_uid, 12345u);
+    EXPECT_EQ(info.st_gid, 12346u);
+  }
+  if (has_attribute) {
+    char value[8] = {};
+    EXPECT_EQ(::getxattr(path.c_str(), "user.orvane.test", value, sizeof value), 4);
+    EXPECT_EQ(std::string(value), "kept");
+  }
+  if (!root || !has_attribute) GTEST_SKIP() << "the owner is checked as root only, attributes where the file system has them";
 }
 
 TEST_F(Id3v2, AFailedWriteLeavesTheFileAsItWas) {
