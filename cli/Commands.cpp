@@ -24,9 +24,7 @@ Change_Settings Settings;
 // The files of the run itself, which no folder operation treats: its journal.
 Kept_Out Kept;
 
-bool Is_Journal(const std::filesystem::path& file) {
-  return !Settings.Journal_Path.empty() && Platform::Same_File(file, Settings.Journal_Path);
-}
+bool Is_Journal(const std::filesystem::path& file) { return !Kept.Empty() && Kept.Holds(file); }
 
 // A run that writes a journal stops once it cannot: nothing may change without
 // its record.
