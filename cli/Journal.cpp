@@ -128,13 +128,14 @@ std::optional<std::vector<Tag_Piece>> Pieces_Of(const Json& list) {
       const std::string hex = item.get<std::string>();
       piece.Bytes.resize(hex.size() / 2);
       if (!From_Hex(hex, piece.Bytes)) return std::nullopt;
-    } else if (item.is_array() && item.size() == 2) {
+    } else if (item.is_array() && item.size() == 2 && item.at(0).is_number_unsigned() &&
+               item.at(1).is_number_unsigned()) {
       piece.What = Tag_Piece::Kind::Copy;
       piece.From = item.at(0).get<std::uint64_t>();
       piece.Length = item.at(1).get<std::uint64_t>();
-    } else if (item.is_object() && item.size() == 1) {
+    } else if (item.is_object() && item.size() == 1 && Unsigned_Of(item, "zeros")) {
       piece.What = Tag_Piece::Kind::Zeros;
-      piece.Length = item.at("zeros").get<std::uint64_t>();
+      piece.Length = *Unsigned_Of(item, "zeros");
     } else {
       return std::nullopt;
     }
@@ -146,7 +147,9 @@ std::optional<std::vector<Tag_Piece>> Pieces_Of(const Json& list) {
 
 // An ID3v2 change line, in this version's form or the earlier one's (both tags whole).
 bool Read_Id3v2_Change(const Json& object, Id3v2_Change& change) {
-  change.Former_Length = object.at("former_length").get<std::uint64_t>();
+  const auto length = Unsigned_Of(object, "former_length");
+  if (!length) return false;
+  change.Former_Length = *length;
   Tag_Delta& tags = change.Tags;
   if (object.contains("former_tag")) {
     const auto former = Old_Form_Tag(object, "former_tag", "former_tag_size");
@@ -155,10 +158,18 @@ bool Read_Id3v2_Change(const Json& object, Id3v2_Change& change) {
     tags = Delta_Of(*former, *written);
     return true;
   }
-  tags.Former_Size = object.at("former_tag_size").get<std::uint64_t>();
-  tags.Former_Crc = object.at("former_tag_crc").get<std::uint32_t>();
-  tags.Written_Size = object.at("written_tag_size").get<std::uint64_t>();
-  tags.Written_Crc = object.at("written_tag_crc").get<std::uint32_t>();
+  const auto former_size = Unsigned_Of(object, "former_tag_size");
+  const auto former_crc = Unsigned_Of(object, "former_tag_crc");
+  const auto written_size = Unsigned_Of(object, "written_tag_size");
+  const auto written_crc = Unsigned_Of(object, "written_tag_crc");
+  if (!former_size || !former_crc || !written_size || !written_crc || *former_crc > std::numeric_limits<std::uint32_t>::max() ||
+      *written_crc > std::numeric_limits<std::uint32_t>::max()) {
+    return false;
+  }
+  tags.Former_Size = *former_size;
+  tags.Former_Crc = static_cast<std::uint32_t>(*former_crc);
+  tags.Written_Size = *written_size;
+  tags.Written_Crc = static_cast<std::uint32_t>(*written_crc);
   std::optional<std::vector<Tag_Piece>> pieces = Pieces_Of(object.at("former_tag_pieces"));
   if (!pieces || tags.Former_Size > Most_Tag_Size || tags.Written_Size > Most_Tag_Size ||
       tags.Former_Size > change.Former_Length) {

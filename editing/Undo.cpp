@@ -213,19 +213,19 @@ std::string Undo_Tag(const File_Change& change, File_View& view) {
 
 // Takes back one ID3v2 write, answering as Undo_Tag does.
 std::string Undo_Id3v2(const File_Change& change, File_View& view) {
-  if (change.Left && view.Stamp(change.Path) != change.Left) {
-    return std::string(view.Exists(change.Path) ? Changed_Since : Gone);
-  }
   std::error_code error;
   const std::optional<Present_Id3v2> present = view.Id3v2(change.Path, error);
   if (!present) return error == std::errc::no_such_file_or_directory ? std::string(Gone) : Reason(error);
   const Id3v2_Change& v2 = change.V2;
   const Tag_Delta& tags = v2.Tags;
   const std::uint64_t length_after = v2.Former_Length - tags.Former_Size + tags.Written_Size;
-  if (present->Length != length_after || !Is_Written(tags, present->Tag)) {
-    // A run killed before the new tag took its place leaves the file as it was.
+  const bool as_written = present->Length == length_after && Is_Written(tags, present->Tag);
+  if (!as_written || (change.Left && view.Stamp(change.Path) != change.Left)) {
+    // A run killed before the new tag took its place, or an undo killed between
+    // the restore and its mark, leaves the file as it was before the change.
     const bool as_before = present->Length == v2.Former_Length && Is_Former(tags, present->Tag);
-    return !change.Left && as_before ? "=" : std::string(Changed_Since);
+    if (as_before) return change.Left ? std::string(Already) : "=";
+    return std::string(Changed_Since);
   }
   std::optional<std::string> former = Former_Tag(tags, present->Tag);
   if (!former) return std::string(Damaged_Record);

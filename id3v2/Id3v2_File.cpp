@@ -73,7 +73,7 @@ class Taglib_Access : public Id3v2_Access {
                               const Before_Id3v2_Write& before) const override {
     had_tag = false;
     std::error_code error;
-    File file = File::Open(path, File::Access::Read_Write, error);
+    File file = File::Open_Locked(path, File::Access::Read_Write, error);
     if (error) return error;
     Found_Id3v2 found;
     if ((error = Find_Id3v2(file, found))) {
@@ -107,7 +107,7 @@ class Taglib_Access : public Id3v2_Access {
 
   std::error_code Replace_Id3v2(const std::filesystem::path& path, const std::string& tag) const override {
     std::error_code error;
-    File file = File::Open(path, File::Access::Read_Write, error);
+    File file = File::Open_Locked(path, File::Access::Read_Write, error);
     if (error) return error;
     Found_Id3v2 found;
     if ((error = Find_Id3v2(file, found))) return error;
@@ -121,7 +121,9 @@ class Taglib_Access : public Id3v2_Access {
   static std::error_code Put_Tag(File& file, const std::filesystem::path& path, const std::string& present,
                                  const std::string& tag) {
     if (tag.size() != present.size()) {
-      const std::error_code error = Platform::Replace_Head(file, path, present.size(), tag);
+      Platform::Rewrite_Settings settings;
+      settings.Locked_By_Caller = true;
+      const std::error_code error = Platform::Replace_Head(file, path, present.size(), tag, settings);
       const std::error_code closed = file.Close();
       return error ? error : closed;
     }

@@ -61,6 +61,9 @@ struct Rewrite_Settings {
   // Called before each step, for tests that act between two steps (append to the
   // file, kill the process). Empty in normal use.
   std::function<void(Rewrite_Step)> Before_Step;
+  // The caller's File holds the file's lock (File::Open_Locked): it is not taken
+  // again, which would wait for the caller for ever.
+  bool Locked_By_Caller = false;
 };
 
 // Puts `head` in the place of the first `old_head_size` bytes of the file at

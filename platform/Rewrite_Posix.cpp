@@ -712,7 +712,9 @@ std::error_code Replace_Head(File& file, const std::filesystem::path& path, std:
   const Handle original = Open(job.Real.c_str(), O_RDWR);
   if (!original.Is_Open()) return Last_Error();
   job.Original = original.Get();
-  if (auto error = Lock(job.Original, true)) return error;
+  if (!settings.Locked_By_Caller) {
+    if (auto error = Lock(job.Original, true)) return error;
+  }
   if (::fstat(job.Original, &job.Before) != 0) return Last_Error();
   if (!S_ISREG(job.Before.st_mode)) return Not_A_Regular_File();
   // Still the file the caller read: by its handle, and by the path now.
