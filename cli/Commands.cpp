@@ -1,5 +1,6 @@
 #include "cli/Commands.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <stop_token>
@@ -13,6 +14,7 @@
 #include "editing/Folder.h"
 #include "editing/Id3v2_Step.h"
 #include "platform/Platform.h"
+#include "platform/Rewrite.h"
 #include "tag/Genres.h"
 #include "tag/Tag_File.h"
 
@@ -21,10 +23,15 @@ namespace Orvane::Cli {
 namespace {
 
 Change_Settings Settings;
-// The files of the run itself, which no folder operation treats: its journal.
+// The files no folder operation treats: the run's journal, and files an
+// interrupted rewrite left damaged (whose recovery copy is to be put back first).
 Kept_Out Kept;
+Kept_Out Damaged;
 
-bool Is_Journal(const std::filesystem::path& file) { return !Kept.Empty() && Kept.Holds(file); }
+bool Is_Journal(const std::filesystem::path& file) {
+  return !Settings.Journal_Path.empty() && !Kept.Empty() && Kept.Holds(file) && (Damaged.Empty() || !Damaged.Holds(file));
+}
+bool Is_Damaged(const std::filesystem::path& file) { return !Damaged.Empty() && Damaged.Holds(file); }
 
 // A run that writes a journal stops once it cannot: nothing may change without
 // its record.
@@ -72,7 +79,10 @@ int For_Each_Path(const Paths& paths, Reporter& reporter, On_File on_file, On_Fo
     switch (Kind_Of(path, reporter)) {
       case Path_Kind::Missing: break;
       case Path_Kind::File:
-        if (Is_Journal(path)) {
+        if (Is_Damaged(path)) {
+          reporter.File_Done();
+          reporter.Failure(path, "an interrupted rewrite left it damaged: orvane-cli leftovers --put-back puts it back");
+        } else if (Is_Journal(path)) {
           reporter.File_Done();
           reporter.Failure(path, "is the journal of this run");
         } else {
@@ -187,6 +197,7 @@ int For_Each_Mp3_Path(const Paths& paths, Reporter& reporter, Visit visit) {
 void Use_Settings(const Change_Settings& settings) {
   Settings = settings;
   Kept = {};
+  Damaged = {};
   if (!Settings.Journal_Path.empty()) Kept.Add(Settings.Journal_Path);
 }
 
@@ -332,6 +343,91 @@ int Run_Undo(const std::filesystem::path& path, Undo_Journal& journal, const std
     reporter.Stopping();
   };
   Undo_Changes(changes, dry_run, observe, Taglib_Id3v2(), reporter.Stop_Token());
+  return reporter.Exit_Status();
+}
+
+namespace {
+
+// The folders `paths` name: each folder PATH, and the folder of each file PATH, once.
+std::vector<std::filesystem::path> Folders_Of(const Paths& paths) {
+  std::vector<std::filesystem::path> folders;
+  for (const std::filesystem::path& path : paths) {
+    std::error_code error;
+    std::filesystem::path folder = std::filesystem::is_directory(path, error) ? path : path.parent_path();
+    if (folder.empty()) folder = ".";
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(std::move(folder));
+  }
+  return folders;
+}
+
+// Every leftover of the folders, then the recovery copies, each once.
+std::vector<Platform::Leftover> Leftovers_Of(const Paths& paths) {
+  std::vector<Platform::Leftover> found;
+  std::error_code error;
+  for (const std::filesystem::path& folder : Folders_Of(paths)) {
+    std::vector<Platform::Leftover> here = Platform::Find_Leftovers(folder, {}, error);
+    found.insert(found.end(), here.begin(), here.end());
+  }
+  std::vector<Platform::Leftover> copies = Platform::Find_Leftovers({}, Platform::Default_Recovery_Folder(), error);
+  found.insert(found.end(), copies.begin(), copies.end());
+  return found;
+}
+
+std::string_view Kind_Text(Platform::Leftover_Kind kind) {
+  switch (kind) {
+    case Platform::Leftover_Kind::Unfinished_New_File: return "unfinished new file";
+    case Platform::Leftover_Kind::Recovery_Copy: return "recovery copy";
+    case Platform::Leftover_Kind::Unfinished_Recovery_Copy: return "unfinished recovery copy";
+    case Platform::Leftover_Kind::Damaged_Recovery_Copy: return "damaged recovery copy";
+  }
+  return "leftover";
+}
+
+}  // namespace
+
+void Name_Leftovers(const Paths& paths) {
+  Reporter reporter(Change::Tag);
+  for (const Platform::Leftover& leftover : Leftovers_Of(paths)) {
+    // A file rewritten in place part-way may be damaged: no command touches it
+    // before its former contents are back.
+    if (leftover.Kind == Platform::Leftover_Kind::Recovery_Copy && !leftover.Belongs_To.empty()) {
+      Kept.Add(leftover.Belongs_To);
+      Damaged.Add(leftover.Belongs_To);
+    }
+    std::string text = "warning: left by an interrupted write";
+    if (!leftover.Belongs_To.empty()) text += " of " + reporter.Err_Path(leftover.Belongs_To);
+    text += leftover.Kind == Platform::Leftover_Kind::Recovery_Copy
+                ? " (its former contents: orvane-cli leftovers --put-back writes them back)"
+                : " (orvane-cli leftovers --remove removes it)";
+    reporter.Warning(leftover.Path, text);
+  }
+}
+
+int Run_Leftovers(const Paths& paths, bool put_back, bool remove, bool nul_ends) {
+  Reporter reporter(Change::Tag);
+  if (nul_ends) reporter.End_Lines_With_Nul();
+  for (const Platform::Leftover& leftover : Leftovers_Of(paths.empty() ? Paths{"."} : paths)) {
+    const bool whole_copy = leftover.Kind == Platform::Leftover_Kind::Recovery_Copy;
+    std::string line;
+    if (put_back && whole_copy) {
+      if (const std::error_code error = Platform::Put_Back(leftover.Path)) {
+        reporter.Failure(leftover.Path, "not put back: " + Reason(error));
+        continue;
+      }
+      line = "put back: " + reporter.Out_Path(leftover.Belongs_To);
+    } else if (remove && !whole_copy) {
+      if (const std::error_code error = Platform::Remove_Leftover(leftover.Path)) {
+        reporter.Failure(leftover.Path, "not removed: " + Reason(error));
+        continue;
+      }
+      line = "removed: " + reporter.Out_Path(leftover.Path);
+    } else {
+      line = std::string(Kind_Text(leftover.Kind)) + ": " + reporter.Out_Path(leftover.Path);
+      if (!leftover.Belongs_To.empty()) line += " (of " + reporter.Out_Path(leftover.Belongs_To) + ")";
+    }
+    line += reporter.Line_End();
+    reporter.Out(line);
+  }
   return reporter.Exit_Status();
 }
 

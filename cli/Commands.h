@@ -59,4 +59,18 @@ int Run_Clean_Names(const Paths& paths, std::string_view pattern, bool dry_run, 
 // The genre table, "CODE<TAB>NAME" a line.
 int Run_Genres();
 
+// What an interrupted rewrite of a file's ID3v2 tag left: unfinished new files in
+// the folders of `paths` (a folder PATH, or a file PATH's folder) and the
+// recovery copies of files rewritten in place (wherever their files are), each
+// named on standard error as a warning. Changing commands call it first, after
+// Use_Settings: a file whose recovery copy waits to be put back is then passed
+// over by folder operations and fails as a PATH.
+void Name_Leftovers(const Paths& paths);
+// `leftovers [PATH...]`: each leftover a line, "KIND: LEFTOVER (of FILE)"; with
+// `put_back`, each whole recovery copy is written back into its file ("put back:
+// FILE"); with `remove`, each leftover that holds nothing the user needs (an
+// unfinished new file or recovery copy, a damaged copy) is removed ("removed:
+// LEFTOVER"). Exit status 1 when any could not be dealt with.
+int Run_Leftovers(const Paths& paths, bool put_back, bool remove, bool nul_ends = false);
+
 }  // namespace Orvane::Cli

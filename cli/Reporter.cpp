@@ -117,6 +117,15 @@ void Reporter::Failure(const std::filesystem::path& path, std::string_view reaso
   Put(line, stderr);
 }
 
+void Reporter::Warning(const std::filesystem::path& path, std::string_view text) {
+  Progress_.Clear();
+  std::fflush(stdout);
+  std::string line = "orvane-cli: " + Err_Path(path) + ": ";
+  line += text;
+  line += '\n';
+  Put(line, stderr);
+}
+
 void Reporter::Report_Folder(const std::filesystem::path& folder, const Folder_Summary& summary) {
   // The folder was there a moment ago, when it was told from a file.
   if (summary.Folder_Error) Failure(folder, "cannot list the folder: " + Reason(summary.Folder_Error));

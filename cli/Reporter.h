@@ -29,6 +29,8 @@ class Reporter {
   void Report(const File_Result& result);
   // "orvane-cli: PATH: REASON" on standard error; the run counts as failed.
   void Failure(const std::filesystem::path& path, std::string_view reason);
+  // "orvane-cli: PATH: TEXT" on standard error, which fails nothing.
+  void Warning(const std::filesystem::path& path, std::string_view text);
   // A folder that could not be listed.
   void Report_Folder(const std::filesystem::path& folder, const Folder_Summary& summary);
   // Writes `text` (a whole line, its end included) to standard output.

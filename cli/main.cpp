@@ -310,6 +310,26 @@ its MP3 files.
 
   CLI::App* genres = app.add_subcommand("genres", "The genre table, CODE<TAB>NAME a line, codes 0 to 147");
 
+  bool put_back = false;
+  bool remove_leftovers = false;
+  CLI::App* leftovers =
+      app.add_subcommand("leftovers", "What interrupted rewrites of ID3v2 tags left, and putting it right");
+  leftovers->add_flag("--put-back", put_back, "Write each whole recovery copy back into its file");
+  leftovers->add_flag("--remove", remove_leftovers,
+                      "Remove each unfinished new file or recovery copy, and each damaged copy");
+  Add_Null(*leftovers, nul_ends);
+  leftovers->add_option("PATH", paths, "Folders (or files, for their folder) to look in; . when none")
+      ->type_name("");
+  leftovers->footer(R"~(A tag that must grow is written by a rewrite of the whole file. A rewrite cut
+short (killed, the machine stopped) leaves one of these: an unfinished new file
+beside the original (".orvane-NAME-XXXXXX"; the original is whole), or, for a
+file rewritten in place (it has other hard links, or its folder lets no new file
+be made), a recovery copy of its former contents in ~/.local/state/orvane/recovery
+(the file itself may be damaged: --put-back writes the copy back). Each is listed
+as "KIND: LEFTOVER (of FILE)". Every command that changes files names the
+leftovers of its folders on standard error first. Exit status 1 when any could
+not be put back or removed.)~");
+
   CLI::App* undo = app.add_subcommand("undo", "Take back the changes a --journal FILE holds, the last first");
   undo->add_option("FILE", journal_file, "The journal")->required()->type_name("");
   undo->add_flag("--dry-run", dry_run, "Print what would be restored (\"would restore: PATH\"); change nothing");
@@ -399,7 +419,9 @@ be written, 128 + N when stopped by signal N between two files.)~");
   if (*list) return Cli::Run_List(folder, nul_ends);
   if (*show) return Cli::Run_Show(To_Paths(paths), json);
   if (*genres) return Cli::Run_Genres();
+  if (*leftovers) return Cli::Run_Leftovers(To_Paths(paths), put_back, remove_leftovers, nul_ends);
   Keep_Going_After_A_Closed_Pipe();
+  Cli::Name_Leftovers(To_Paths(paths));
   if (*set) return Cli::Run_Set(To_Paths(paths), values, nul_ends, keep_v2);
   if (*file_to_tag) return Cli::Run_File_To_Tag(To_Paths(paths), nul_ends, keep_v2);
   if (*from_v2) return Cli::Run_From_V2(To_Paths(paths), nul_ends);

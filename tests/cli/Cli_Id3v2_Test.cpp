@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 #include <map>
@@ -12,6 +14,8 @@
 #include "cli/Cli_Process.h"
 #include "cli/Run_Cli.h"
 #include "core/Test_Files.h"
+#include "platform/Platform.h"
+#include "platform/Rewrite.h"
 
 namespace Orvane::Testing {
 namespace {
@@ -221,6 +225,74 @@ TEST_F(CliId3v2Test, TagsItCannotWriteAreLeftWholeAndTheRestKeepEveryFrame) {
   EXPECT_EQ(run.Out, "") << "both tags agree";
   EXPECT_EQ(Run({"to-v2", "itunes.mp3"}).Out, "");
   EXPECT_EQ(Read_File(Folder / "itunes.mp3"), before.at("itunes.mp3"));
+}
+
+// A growing rewrite killed part-way: the next run names what it left, and
+// `leftovers` puts the file back or clears the leftover away.
+TEST_F(CliId3v2Test, WhatAnInterruptedRewriteLeftIsNamedAndPutRight) {
+  struct Case {
+    const char* name;
+    bool in_place;  // a file with another hard link is rewritten in place, after a recovery copy
+    Platform::Rewrite_Step kill_at;
+    std::string listed;  // the kind `leftovers` lists
+    std::vector<std::string> fix;
+    std::string fixed;  // what the fix prints, the file's path for %
+  };
+  const Case cases[] = {
+      {"beside", false, Platform::Rewrite_Step::Replace_Original, "unfinished new file", {"--remove"}, "removed: "},
+      {"in place", true, Platform::Rewrite_Step::Move_Block, "recovery copy", {"--put-back"}, "put back: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path folder = Folder / c.name;
+    std::filesystem::create_directory(folder);
+    const std::filesystem::path file = folder / "song.mp3";
+    std::filesystem::copy_file(Fixtures / "hand-built/v23-no-padding-full.mp3", file);
+    if (c.in_place) std::filesystem::create_hard_link(file, Elsewhere / "other name.mp3");
+    const std::string before = Read_File(file);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      std::error_code error;
+      Platform::File opened = Platform::File::Open(file, Platform::File::Access::Read_Write, error);
+      Platform::Rewrite_Settings settings;
+      settings.Recovery_Folder = Cli_State_Folder() / "orvane" / "recovery";
+      settings.Block_Size = 64;
+      settings.Before_Step = [&](Platform::Rewrite_Step step) {
+        if (step == c.kill_at) ::_exit(0);
+      };
+      (void)Platform::Replace_Head(opened, file, 10, std::string(5000, 'x'), settings);
+      ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "killed at the step";
+
+    const std::string left = Read_File(file);
+    const Cli_Run set = Run({"set", "--title", "T", c.name});
+    EXPECT_NE(set.Err.find("warning: left by an interrupted write of"), std::string::npos) << set.Err;
+    // A file rewritten in place part-way may be damaged: nothing touches it.
+    EXPECT_EQ(set.Out, c.in_place ? "" : "tagged: " + std::string(c.name) + "/song.mp3\n");
+    if (c.in_place) {
+      EXPECT_EQ(Read_File(file), left);
+      EXPECT_EQ(Run({"set", "--title", "T", (std::filesystem::path(c.name) / "song.mp3").string()}).Status, 1);
+    }
+    Cli_Run run = Run({"leftovers", c.name});
+    EXPECT_EQ(run.Status, 0);
+    ASSERT_EQ(Lines(run.Out).size(), 1u) << run.Out;
+    EXPECT_EQ(run.Out.rfind(c.listed + ": ", 0), 0u) << run.Out;
+    EXPECT_NE(run.Out.find("song.mp3)"), std::string::npos) << run.Out;
+    std::vector<std::string> fix = {"leftovers"};
+    fix.insert(fix.end(), c.fix.begin(), c.fix.end());
+    fix.push_back(c.name);
+    run = Run(fix);
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out.rfind(c.fixed, 0), 0u) << run.Out;
+    EXPECT_EQ(Run({"leftovers", c.name}).Out, "") << "nothing left";
+    if (c.in_place) {
+      EXPECT_EQ(Read_File(file), before) << "put back whole";
+    }
+  }
 }
 
 // An album changed beside a 200 KB cover: the journal keeps the frames that

@@ -123,16 +123,34 @@ Cli_Run Run_Cli(const std::vector<std::string>& arguments, const std::filesystem
   return run;
 }
 
+const std::filesystem::path& Cli_State_Folder() {
+  // Removed with the test program: no run leaves anything in it for the next.
+  struct Folder {
+    Folder() : Path(std::filesystem::temp_directory_path() / ("orvane-cli-state-" + std::to_string(::getpid()))) {
+      std::filesystem::create_directories(Path);
+    }
+    ~Folder() {
+      std::error_code ignored;
+      std::filesystem::remove_all(Path, ignored);
+    }
+    std::filesystem::path Path;
+  };
+  static const Folder folder;
+  return folder.Path;
+}
+
 char* const* Cli_Environment() {
   static const std::vector<std::string> variables = [] {
     std::vector<std::string> kept;
     for (char** variable = environ; *variable != nullptr; ++variable) {
       const std::string_view text = *variable;
-      if (!text.starts_with("LC_") && !text.starts_with("LANG=") && !text.starts_with("LANGUAGE=")) {
+      if (!text.starts_with("LC_") && !text.starts_with("LANG=") && !text.starts_with("LANGUAGE=") &&
+          !text.starts_with("XDG_STATE_HOME=")) {
         kept.emplace_back(text);
       }
     }
     kept.emplace_back("LC_ALL=C.UTF-8");
+    kept.emplace_back("XDG_STATE_HOME=" + Cli_State_Folder().string());
     return kept;
   }();
   static const std::vector<char*> pointers = [] {

@@ -28,6 +28,9 @@ Cli_Run Run_Cli(const std::vector<std::string>& arguments, const std::filesystem
 // UTF-8, so that the code page the program picks from the locale is Windows-1252
 // whatever the locale of whoever runs the tests.
 char* const* Cli_Environment();
+// The program's XDG_STATE_HOME there: a folder of the test program's own, so that
+// no recovery copy of the user's own shows in a test, and a test can make one.
+const std::filesystem::path& Cli_State_Folder();
 
 // Splits output into its lines, without the newlines.
 std::vector<std::string> Lines(const std::string& text);
