@@ -111,7 +111,9 @@ class Final : public QMainWindow,
  private:
   void Build_Controls();
   void Build_Menus();
+  // The buttons, the list and the genre box; then the menu items.
   void Bind_Events();
+  void Bind_Menus();
   void Set_Tab_Order();
   // The ID3v2 items after those of the two options menus; the status line
   // tells beside the open file's name what its ID3v2 tag says.
