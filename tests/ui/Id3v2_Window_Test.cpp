@@ -71,7 +71,12 @@ class Id3v2_Window_Test : public QObject {
     QCOMPARE(w.Choose(folder.Path()), QString());
     QCOMPARE(w.Click_Entry("a.mp3"), QString());
     QCOMPARE(w.Trigger("mnuTagToV2File"), QString());
-    QCOMPARE(w.Messages.Take(), QStringList());
+    // What the ID3v2 tag held is named: it is gone from the file.
+    QCOMPARE(w.Messages.Take(), QStringList{Information("The ID3v2 tag was updated.\n"
+                                                        "Title: \"New Title\" replaced by \"Old Title\"\n"
+                                                        "Artist: \"New Artist\" replaced by \"Old Artist\"\n"
+                                                        "Year: \"2020\" replaced by \"2019\"\n"
+                                                        "Genre: \"Pop\" replaced by \"Rock\"")});
     QCOMPARE(V2_Of(folder / "a.mp3")[Id3v2_Field::Title], std::string("Old Title"));
     QVERIFY(w.Window.Editor_State().Current_File().empty());
     QCOMPARE(w.Entries(), QStringList{"a.mp3"});
@@ -104,7 +109,8 @@ class Id3v2_Window_Test : public QObject {
     Write_File(folder / "a.mp3", Read_File(folder / "a.mp3").substr(0, Read_File(folder / "a.mp3").size() - 128) +
                                      Tag_Bytes_Of("Changed", "Latin Artist", "Album", "1999", "A comment", 17));
     QCOMPARE(w.Trigger("mnuTagsToV2"), QString());
-    QCOMPARE(w.Messages.Take(), QStringList{Information(std::string(Texts::Id3v2_From_Tags) + failure)});
+    QCOMPARE(w.Messages.Take(), QStringList{Information(std::string(Texts::Id3v2_From_Tags) +
+                                                        "\n\nFields replaced: Title in 1 file." + failure)});
     QCOMPARE(V2_Of(folder / "a.mp3")[Id3v2_Field::Title], std::string("Changed"));
     QCOMPARE(V2_Of(folder / "a.mp3")[Id3v2_Field::Track], std::string("3"));
   }
@@ -151,7 +157,9 @@ class Id3v2_Window_Test : public QObject {
     QCOMPARE(w.Choose(folder.Path()), QString());
 
     QCOMPARE(w.Trigger("mnuTagsToV2"), QString());
-    QCOMPARE(w.Messages.Take(), QStringList{Information(Texts::Id3v2_From_Tags)});
+    QCOMPARE(w.Messages.Take(), QStringList{Information(std::string(Texts::Id3v2_From_Tags) +
+                                                        "\n\nFields replaced: Title in 1 file, Artist in 1 file, "
+                                                        "Year in 1 file, Genre in 1 file.")});
     QCOMPARE(V2_Of(folder / "a.mp3")[Id3v2_Field::Title], std::string("Old Title"));
     QCOMPARE(w.Click_Entry("a.mp3", true), QString());
     QCOMPARE(w.Trigger("mnuUndo"), QString());

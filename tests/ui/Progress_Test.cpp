@@ -125,7 +125,14 @@ class Progress_Test : public QObject {
     // A whole run, for what each file becomes.
     Prepare(w, whole.Path());
     QCOMPARE(w.Trigger(item_name.constData()), QString());
-    QCOMPARE(w.Messages.Take(), QStringList{QStringLiteral("information|%1|%2").arg(title, text)});
+    // Tags to ID3v2 adds the fields it replaced, in how many files.
+    const bool names_fields = item == QStringLiteral("mnuTagsToV2");
+    const auto replaced = [&](const QString& files) {
+      return names_fields ? QStringLiteral("\n\nFields replaced: Title in %1, Artist in %1, Genre in %1.").arg(files)
+                          : QString();
+    };
+    QCOMPARE(w.Messages.Take(), QStringList{QStringLiteral("information|%1|%2").arg(
+                                    title, text + replaced(QString::number(File_Count) + " files"))});
     const std::map<std::string, std::string> done = Contents(whole.Path());
     QCOMPARE(w.Entries(), Names_Of(done).filter(QRegularExpression("mp3$")));
     const bool file_closed = w.Window.Editor_State().Current_File().empty();
@@ -160,9 +167,11 @@ class Progress_Test : public QObject {
     QCOMPARE(shown.size(), 1);
     const QRegularExpressionMatch stop_line =
         QRegularExpression(QStringLiteral("^information\\|%1\\|Stopped after (\\d+) of %2 files; the rest were left "
-                                          "as they were\\.\n\n%3$")
+                                          "as they were\\.\n\n%3%4$")
                                .arg(QRegularExpression::escape(title), QString::number(File_Count),
-                                    QRegularExpression::escape(text)))
+                                    QRegularExpression::escape(text),
+                                    names_fields ? QRegularExpression::escape(replaced("NNN")).replace("NNN", "\\1 files")
+                                                 : QString()))
             .match(shown.front());
     QVERIFY2(stop_line.hasMatch(), qPrintable(shown.front()));
     const int stopped_after = stop_line.captured(1).toInt();
