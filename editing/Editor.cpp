@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "editing/Folder.h"
+#include "tag/Code_Page.h"
 #include "tag/Genres.h"
 #include "tag/Tag_File.h"
 
@@ -204,6 +205,32 @@ void Editor::Update_Tag(const std::filesystem::path& path) {
   std::string text(Texts::Tag_Updated);
   if (!lost.empty()) text += "\n\n" + std::string(Texts::Text_Lost) + Loss_Text(lost);
   Ports.messages.Show({std::move(text), std::string(Texts::Information), Message_Icon::Information});
+}
+
+std::vector<std::pair<int, std::string>> Editor::Code_Pages() {
+  std::vector<std::pair<int, std::string>> pages;
+  for (const int number : Known_Code_Pages) {
+    if (const Code_Page* page = Find_Code_Page(number)) pages.emplace_back(number, page->Name());
+  }
+  return pages;
+}
+
+int Editor::Code_Page_Number() const { return Ansi_Code_Page().Number(); }
+
+std::string Editor::Code_Page_Name() const { return Ansi_Code_Page().Name(); }
+
+bool Editor::Choose_Code_Page(int number) {
+  const Code_Page* page = Find_Code_Page(number);
+  if (page == nullptr || !Settle_Edits()) return false;
+  Use_Code_Page(*page);
+  // The fields show the tag's bytes as the new page reads them.
+  if (!Fields_From_.empty()) {
+    const std::filesystem::path file = Fields_From_;
+    const std::filesystem::path current = Current_File_;
+    Open_File(file);
+    if (!Current_File_.empty()) Current_File_ = current;
+  }
+  return true;
 }
 
 void Editor::Refresh() {

@@ -10,6 +10,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "editing/Batch.h"
 #include "editing/Id3v2_Step.h"
@@ -104,6 +106,17 @@ class Editor {
   // "Refresh": lists Current_Dir afresh, keeping the current file while it is
   // still there and the fields as they are.
   void Reload();
+
+  // The code pages the tags may be read and written in (those orvane-cli
+  // --encoding knows), by number and name, in the order Windows lists them.
+  static std::vector<std::pair<int, std::string>> Code_Pages();
+  // The page in use, by number and name.
+  int Code_Page_Number() const;
+  std::string Code_Page_Name() const;
+  // Every tag is read and written in the page `number` from now on. The fields'
+  // tag is read again in it, once edits not yet written are settled; false when
+  // the user kept them, or the page is none of Code_Pages, and nothing changed.
+  bool Choose_Code_Page(int number);
 
   // "Undo": takes back the files the last changing command changed (an Update
   // Tag, a File Options or a whole Folder Options command), leaving alone each

@@ -20,6 +20,9 @@
 #include "ui/Splash.h"
 #include "ui/Status_Bar.h"
 #include "ui/Twips.h"
+#include "ui/Widget_Making.h"
+#include "editing/Folder.h"
+#include "platform/Platform.h"
 
 namespace Orvane {
 
@@ -42,6 +45,7 @@ Final::Final(Messages& messages, Folder_Browser& browser)
   Bind_Menus();
   Set_Tab_Order();
   Build_Id3v2_Items();
+  Build_Later_Items();
 
   // The client area between the menu bar and the status line has the size of
   // the layout; the window opens at the centre of its screen.
@@ -71,7 +75,6 @@ void Final::Bind_Events() {
 
   connect(Command2, &QPushButton::clicked, this, [this] {
     Core.Command2_Click();
-    Opened_File = Core.Current_File();  // empty when there was none to open
     Show_Current_File();
   });
   connect(UpdateTag, &QPushButton::clicked, this, [this] {
@@ -97,23 +100,23 @@ void Final::Bind_Events() {
   connect(List, &QAbstractItemView::doubleClicked, this, &Final::Open_Selected);
   // `activated` is a pick by the user; a selection set by the program raises only
   // currentIndexChanged.
-  connect(Combo1, &QComboBox::activated, this,
-          [this](int index) { Core.Combo1_Click(static_cast<std::int16_t>(index)); });
+  connect(Combo1, &QComboBox::activated, this, [this](int index) {
+    Core.Combo1_Click(static_cast<std::int16_t>(index));
+    Show_Current_File();
+  });
+  // Typing may put the fields' text under another file's name: the status line says so.
+  for (QLineEdit* box : Text_Boxes) connect(box, &QLineEdit::textEdited, this, &Final::Show_Current_File);
 }
 
 void Final::Run(void (Editor::*operation)()) {
   (Core.*operation)();
   End_Progress();
-  // Update All Tags empties the fields but keeps the current file.
-  if (operation == &Editor::mnuAllTags_Click) Opened_File.clear();
   Show_Current_File();
 }
 
 void Final::Show_Current_File() {
   const std::filesystem::path& file = Core.Current_File();
-  if (file.empty()) {
-    Opened_File.clear();
-  } else if (Selected_Key() != file) {
+  if (!file.empty() && Selected_Key() != file) {
     // The list was rebuilt under the current file: highlight it again, so that
     // the file commands never act on a file other than the highlighted one.
     if (const int row = Files->Row_Of(file); row >= 0) {
@@ -124,14 +127,21 @@ void Final::Show_Current_File() {
       List->clearSelection();
     }
   }
-  Status->Show_File(file, !file.empty() && file == Opened_File);
+  const std::filesystem::path& from = Core.Fields_From();
+  Status->Show_File(file, !file.empty() && file == from);
+  QString target;
+  if (!file.empty() && (from.empty() ? Core.Fields_Edited() : from != file)) {
+    const auto name = [](const std::filesystem::path& path) {
+      return Text_Of(Display_Name(Platform::Name_Of(path)));
+    };
+    target = from.empty() ? tr("Update Tag writes into: %1 — the boxes hold no file's tag").arg(name(file))
+                          : tr("Update Tag writes into: %1 — the boxes hold %2's tag").arg(name(file), name(from));
+  }
+  Status->Show_Target(target);
 }
 
 void Final::Open_Selected() {
-  if (const auto key = Selected_Key()) {
-    Core.List_DblClick(key);
-    Opened_File = Core.Current_File();
-  }
+  if (const auto key = Selected_Key()) Core.List_DblClick(key);
   Show_Current_File();
 }
 
@@ -157,8 +167,16 @@ void Final::Show(const Message& message) {
   Alerts.Show(message);
 }
 
+Unwritten_Answer Final::Ask_Unwritten(const std::filesystem::path& file) {
+  Show_Current_File();
+  return Alerts.Ask_Unwritten(file);
+}
+
 void Final::Show_Files(const std::filesystem::path& folder, Name_List names) {
   Files->Set_Files(folder, std::move(names));
+  // Another folder starts at its first files; the same one listed afresh stays put.
+  if (folder != Listed_Folder) List->scrollToTop();
+  Listed_Folder = folder;
 }
 
 void Final::Fill(std::span<const std::string_view> names) {
@@ -202,7 +220,7 @@ void Final::Choose_Folder_Click() {
 void Final::mnuHelpContents_Click() {
   const QString file = Help_File();
   if (file.isEmpty()) {
-    QString text = QStringLiteral("The help file was not found. It was looked for here:");
+    QString text = tr("The help file was not found. It was looked for here:");
     for (const QString& place : Help_Places()) text += "\n" + QDir::cleanPath(place);
     return Warn(text);
   }
@@ -220,7 +238,27 @@ void Final::munAbout_Click() {
   Splash_Box->activateWindow();
 }
 
+void Final::mnuRefresh_Click() {
+  Core.Reload();
+  Show_Current_File();
+}
+
+void Final::Choose_Code_Page(int number) {
+  Core.Choose_Code_Page(number);
+  // The mark stays on the page in use, also when the user kept the edits.
+  const int in_use = Core.Code_Page_Number();
+  for (QAction* item : mnuCodePage->actions()) {
+    item->setChecked(item->objectName() == QStringLiteral("mnuCodePage%1").arg(in_use));
+  }
+  Status->Show_Code_Page(tr("Code page: %1").arg(QString::fromStdString(Core.Code_Page_Name())));
+  Show_Current_File();
+}
+
 void Final::closeEvent(QCloseEvent* event) {
+  if (!Core.Settle_Edits()) {
+    Show_Current_File();
+    return event->ignore();
+  }
   if (Splash_Box) Splash_Box->Unload();
   if (Help) Help->close();
   event->accept();
@@ -239,6 +277,16 @@ bool Final::eventFilter(QObject* watched, QEvent* event) {
         }
       } else if (watched == List && Is_Enter(*key)) {
         Open_Selected();
+        return true;
+      }
+      break;
+    }
+    case QEvent::ShortcutOverride: {
+      // A text box takes Ctrl+Z for itself even with nothing to undo; then File >
+      // Undo takes back the last change to files instead.
+      const auto* key = static_cast<QKeyEvent*>(event);
+      if (auto* box = qobject_cast<QLineEdit*>(watched);
+          box != nullptr && key->matches(QKeySequence::Undo) && !box->isUndoAvailable()) {
         return true;
       }
       break;

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTreeView>
 #include <algorithm>
+#include <utility>
 #include <limits>
 
 #include "ui/File_List_Model.h"
@@ -32,15 +33,15 @@ QLineEdit* Make_Text_Box(QWidget* parent, const char* name) {
   return box;
 }
 
-QCheckBox* Make_Check_Box(QWidget* parent, const char* name, const char* caption) {
+QCheckBox* Make_Check_Box(QWidget* parent, const char* name, const QString& caption) {
   auto* box = Make<QCheckBox>(parent, name);
-  box->setText(QString::fromLatin1(caption));
+  box->setText(caption);
   return box;
 }
 
-QPushButton* Make_Button(QWidget* parent, const char* name, const char* caption, const QFont& font) {
+QPushButton* Make_Button(QWidget* parent, const char* name, const QString& caption, const QFont& font) {
   auto* button = Make<QPushButton>(parent, name);
-  button->setText(QString::fromLatin1(caption));
+  button->setText(caption);
   button->setFont(font);
   // The window has no default button: Enter in a text box presses nothing.
   button->setAutoDefault(false);
@@ -93,26 +94,26 @@ void Final::Build_Controls() {
   Frame1->setFocusPolicy(Qt::NoFocus);
   place(Frame1, 0, 0, 4215, 2655);
 
-  cSong = Make_Check_Box(Frame1, "cSong", "Title");
+  cSong = Make_Check_Box(Frame1, "cSong", tr("Title"));
   place(cSong, 120, 240, 975, 255);
   txtTitle = Make_Text_Box(Frame1, "txtTitle");
   place(txtTitle, 1200, 240, 2775, 285);
-  cArtist = Make_Check_Box(Frame1, "cArtist", "Artist");
+  cArtist = Make_Check_Box(Frame1, "cArtist", tr("Artist"));
   place(cArtist, 120, 600, 975, 255);
   txtArtist = Make_Text_Box(Frame1, "txtArtist");
   place(txtArtist, 1200, 600, 2775, 285);
-  cAlbum = Make_Check_Box(Frame1, "cAlbum", "Album");
+  cAlbum = Make_Check_Box(Frame1, "cAlbum", tr("Album"));
   place(cAlbum, 120, 960, 975, 255);
   txtAlbum = Make_Text_Box(Frame1, "txtAlbum");
   place(txtAlbum, 1200, 960, 2775, 285);
-  cYear = Make_Check_Box(Frame1, "cYear", "Year");
+  cYear = Make_Check_Box(Frame1, "cYear", tr("Year"));
   place(cYear, 120, 1320, 975, 255);
   txtYear = Make_Text_Box(Frame1, "txtYear");
   place(txtYear, 1200, 1320, 495, 285);
 
   // The label lies partly under the genre box: made first, it is drawn below it.
   Label6 = Make<QLabel>(Frame1, "Label6");
-  Label6->setText(QStringLiteral("Genre"));
+  Label6->setText(tr("Genre"));
   Label6->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   place(Label6, 1800, 1360, 1335, 255);
 
@@ -134,11 +135,11 @@ void Final::Build_Controls() {
 
   // The Comment box and the two buttons belong to the window but stand in the
   // frame's area, above it.
-  cComment = Make_Check_Box(Client, "cComment", "Comment");
+  cComment = Make_Check_Box(Client, "cComment", tr("Comment"));
   place(cComment, 120, 1680, 975, 255);
-  UpdateTag = Make_Button(Client, "UpdateTag", "Update Tag", Trebuchet_Font());
+  UpdateTag = Make_Button(Client, "UpdateTag", tr("Update Tag"), Trebuchet_Font());
   place(UpdateTag, 1440, 2160, 1335, 375);
-  Close_File = Make_Button(Client, "Close_File", "Close", Verdana_Font());
+  Close_File = Make_Button(Client, "Close_File", tr("Close"), Verdana_Font());
   place(Close_File, 2880, 2160, 1095, 375);
 
   Files = new File_List_Model(this);
@@ -158,9 +159,9 @@ void Final::Build_Controls() {
   place(List, 4190, 75, 4815, 2590);
   List->installEventFilter(this);
 
-  Command2 = Make_Button(Client, "Command2", "Open File", Trebuchet_Font());
+  Command2 = Make_Button(Client, "Command2", tr("Open File"), Trebuchet_Font());
   place(Command2, 6240, 2760, 1215, 375);
-  Choose_Folder = Make_Button(Client, "Choose_Folder", "Choose Folder", Trebuchet_Font());
+  Choose_Folder = Make_Button(Client, "Choose_Folder", tr("Choose Folder"), Trebuchet_Font());
   place(Choose_Folder, 7560, 2760, 1455, 375);
 
   // The genre code that "Update Tag" writes; never shown.
@@ -179,6 +180,18 @@ void Final::Build_Controls() {
   auto* check_box_style = new Check_Box_Style();
   check_box_style->setParent(this);
   for (QCheckBox* box : {cSong, cArtist, cAlbum, cYear, cComment}) box->setStyle(check_box_style);
+
+  // A screen reader names each box by the caption that stands beside it on screen.
+  const std::pair<QWidget*, QString> names[] = {
+      {txtTitle, tr("Title")}, {txtArtist, tr("Artist")},   {txtAlbum, tr("Album")}, {txtYear, tr("Year")},
+      {Combo1, tr("Genre")},   {txtComment, tr("Comment")}, {List, tr("Files")},
+  };
+  for (const auto& [control, name] : names) control->setAccessibleName(name);
+  Combo1->lineEdit()->setAccessibleName(tr("Genre"));
+  List->setAccessibleDescription(tr("The MP3 files of the folder"));
+  for (QCheckBox* box : {cSong, cArtist, cAlbum, cYear, cComment}) {
+    box->setAccessibleDescription(tr("Update All Tags writes this field into every file of the folder"));
+  }
 
   Text_Boxes = {txtTitle, txtArtist, txtAlbum, txtYear, txtComment, txtGenreCode};
   Check_Boxes = {cSong, cArtist, cAlbum, cYear, cComment};

@@ -12,11 +12,11 @@
 namespace Orvane {
 
 void Final::Build_Id3v2_Items() {
-  mnuV2ToTagFile = Add_Item(mnuTagOptions, "mnuV2ToTagFile", QStringLiteral("ID3v2 to Tag"));
-  mnuTagToV2File = Add_Item(mnuTagOptions, "mnuTagToV2File", QStringLiteral("Tag to ID3v2"));
-  mnuV2ToTags = Add_Item(munFolderOptions, "mnuV2ToTags", QStringLiteral("ID3v2 to Tags"));
-  mnuTagsToV2 = Add_Item(munFolderOptions, "mnuTagsToV2", QStringLiteral("Tags to ID3v2"));
-  mnuKeepV2 = Add_Item(munFolderOptions, "mnuKeepV2", QStringLiteral("Keep ID3v2 in Step"));
+  mnuV2ToTagFile = Add_Item(mnuTagOptions, "mnuV2ToTagFile", tr("ID3v2 to Tag"));
+  mnuTagToV2File = Add_Item(mnuTagOptions, "mnuTagToV2File", tr("Tag to ID3v2"));
+  mnuV2ToTags = Add_Item(munFolderOptions, "mnuV2ToTags", tr("ID3v2 to Tags"));
+  mnuTagsToV2 = Add_Item(munFolderOptions, "mnuTagsToV2", tr("Tags to ID3v2"));
+  mnuKeepV2 = Add_Item(munFolderOptions, "mnuKeepV2", tr("Keep ID3v2 in Step"));
   mnuKeepV2->setCheckable(true);
   mnuKeepV2->setChecked(Core.Keep_Id3v2());
 

@@ -21,30 +21,28 @@ void Final::Open_Paths(const std::vector<std::filesystem::path>& paths) {
   switch (target.Kind) {
     case Path_Kind::Folder: Core.Accept_Folder(target.Folder); break;
     case Path_Kind::Mp3_File:
-      Core.Accept_Folder(target.Folder);
-      Core.Open_File(target.File);
-      Opened_File = target.File;
+      // Kept edits keep their file open: the one given is not opened over them.
+      if (Core.Accept_Folder(target.Folder)) Core.Open_File(target.File);
       break;
     case Path_Kind::Other_File:
-      Core.Accept_Folder(target.Folder);
-      Warn(QStringLiteral("%1 is not opened: the list shows only files whose names end in \"mp3\". Its folder is "
-                          "listed.")
+      if (!Core.Accept_Folder(target.Folder)) break;
+      Warn(tr("%1 is not opened: the list shows only files whose names end in \"mp3\". Its folder is listed.")
                .arg(quoted));
       break;
     case Path_Kind::Unusable: {
       const QString why = target.Error == std::errc::no_such_file_or_directory
-                              ? QStringLiteral("there is no such file or folder")
+                              ? tr("there is no such file or folder")
                               : Text_Of(Reason(target.Error));
-      Warn(QStringLiteral("%1 cannot be opened: %2.").arg(quoted, why));
+      Warn(tr("%1 cannot be opened: %2.").arg(quoted, why));
       break;
     }
   }
   Show_Current_File();
   if (paths.size() > 1) {
-    QString text = QStringLiteral("Orvane opens one folder or file at a time. These were left out:");
+    QString text = tr("Orvane opens one folder or file at a time. These were left out:");
     constexpr std::size_t most = 20;
     for (std::size_t i = 1; i < paths.size() && i <= most; ++i) text += "\n" + Text_Of(Display_Path(paths[i]));
-    if (paths.size() - 1 > most) text += QStringLiteral("\n... and %1 more.").arg(paths.size() - 1 - most);
+    if (paths.size() - 1 > most) text += "\n" + tr("... and %1 more.").arg(paths.size() - 1 - most);
     Show({text.toStdString(), std::string(Texts::Information), Message_Icon::Information});
   }
 }

@@ -23,12 +23,12 @@ void Final::Step(std::size_t done, std::size_t total) {
     Progress_Box = new QProgressDialog(this);
     Progress_Box->setObjectName(QStringLiteral("Progress"));
     Progress_Box->setWindowTitle(QString::fromLatin1(Caption));
-    Progress_Box->setLabelText(QStringLiteral("Working through the files of the folder..."));
+    Progress_Box->setLabelText(tr("Working through the files of the folder..."));
     // Cancel, Esc and the box's close button: the operation stops before its
     // next file, so that each file is either done or as it was. The box's own
     // button: one put in its place would leave a second Esc shortcut behind,
     // and two make Esc do nothing.
-    Progress_Box->setCancelButtonText(QStringLiteral("Cancel"));
+    Progress_Box->setCancelButtonText(tr("Cancel"));
     if (auto* cancel = Progress_Box->findChild<QPushButton*>()) {
       cancel->setObjectName(QStringLiteral("Progress_Cancel"));
     }

@@ -62,6 +62,13 @@ inline QString Information(std::string_view text, std::string_view title = Texts
            QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
+// A message that names failed files: the warning icon, the operation's own title.
+inline QString Warned(std::string_view text, std::string_view title = Texts::Information) {
+  return QStringLiteral("warning|%1|%2")
+      .arg(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())),
+           QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
 // Answers each Browse_Folder with the next scripted folder; "cancels" when none is left.
 class Scripted_Browser : public Folder_Browser {
  public:
