@@ -11,6 +11,7 @@
 #include <taglib/tstringlist.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -162,10 +163,15 @@ struct Field_Frame {
   TagLib::ByteVector Language;  // a comment's
 };
 
-// A tag's layout and its field frames decoded, and the fields they give.
+// Which of the fields to decode.
+using Field_Set = std::array<bool, Id3v2_Field_Count>;
+constexpr Field_Set All_Fields = {true, true, true, true, true, true, true};
+
+// A tag's layout and its field frames decoded (those of `wanted`), and the
+// fields they give.
 class Reading {
  public:
-  explicit Reading(std::string_view tag) : Layout(Walk_Id3v2(tag)) {
+  explicit Reading(std::string_view tag, const Field_Set& wanted = All_Fields) : Layout(Walk_Id3v2(tag)), Wanted(wanted) {
     std::string header(Layout.Bytes().substr(0, Id3v2_Header_Size));
     // The frames are decoded already when the whole tag was.
     if (Layout.Whole_Tag_Unsynchronised) header[5] = static_cast<char>(header[5] & 0x7F);
@@ -197,16 +203,20 @@ class Reading {
     return nullptr;
   }
 
+  const Field_Set& Wanted_Fields() const { return Wanted; }
+
   Id3v2_Layout Layout;
   TagLib::ID3v2::Header Header;
   std::vector<Field_Frame> Frames;  // in tag order
   Id3v2_Tag Tag;
 
  private:
+  Field_Set Wanted;
+
   void Read_Frame(std::size_t index) {
     const Id3v2_Frame& frame = Layout.Frames[index];
     const std::optional<F> field = frame.Id_Valid ? Field_Of_Id(frame.Id, Layout.Version) : std::nullopt;
-    if (!field) return;
+    if (!field || !Wanted[static_cast<std::size_t>(*field)]) return;
     Field_Frame found;
     found.Index = index;
     found.Field = *field;
@@ -436,11 +446,13 @@ std::string Extended_Header(const Id3v2_Layout& layout, std::string_view frames,
 // Checks the new tag against the old before anything is written: the same
 // header and extended header (but for what follows from the frames), every frame
 // the plan keeps byte for byte in the same order, the new frames where the plan
-// put them, and, read back, each changed field holding the text asked for and
-// every other field what it held.
+// put them, and, read back, each changed field holding the text asked for (the
+// other fields' frames being the old ones byte for byte, they read as before).
 bool Proven(const Reading& old, const std::vector<Planned_Frame>& plan, const Id3v2_Changes& changes,
             const std::string& expected_extended, std::string_view tag) {
-  const Reading now(tag);
+  // The frames of the other fields are the old ones byte for byte (checked
+  // below), so they read as before: only the changed fields are read again.
+  const Reading now(tag, old.Wanted_Fields());
   const Id3v2_Layout& layout = now.Layout;
   std::vector<std::string_view> expected_frames;
   for (const Planned_Frame& frame : plan) {
@@ -462,9 +474,7 @@ bool Proven(const Reading& old, const std::vector<Planned_Frame>& plan, const Id
     if (layout.Frame_Bytes(layout.Frames[i]) != expected_frames[i]) return false;
   }
   for (std::size_t f = 0; f < Id3v2_Field_Count; ++f) {
-    const F field = static_cast<F>(f);
-    const std::string expected = changes[f] ? As_Read(field, *changes[f]) : old.Tag[field];
-    if (now.Tag[field] != expected) return false;
+    if (changes[f] && now.Tag[static_cast<F>(f)] != As_Read(static_cast<F>(f), *changes[f])) return false;
   }
   if (layout.Footer) {
     const std::string_view footer = tag.substr(tag.size() - Id3v2_Header_Size);
@@ -519,7 +529,10 @@ Id3v2_Tag Parse_Id3v2(std::string_view tag_bytes) { return Reading(tag_bytes).Ta
 
 std::error_code Render_Id3v2(std::string_view tag_bytes, const Id3v2_Changes& changes, std::size_t space,
                              std::string& out) {
-  const Reading reading(tag_bytes);
+  // Only the frames of the fields to change need decoding.
+  Field_Set changed{};
+  for (std::size_t f = 0; f < Id3v2_Field_Count; ++f) changed[f] = changes[f].has_value();
+  const Reading reading(tag_bytes, changed);
   const Id3v2_Layout& layout = reading.Layout;
   if (layout.Version < 3) return Id3v2_Error::Cannot_Write_V2_2;
   if (layout.Whole_Tag_Unsynchronised) return Id3v2_Error::Whole_Tag_Unsynchronised;
