@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QTreeView>
 
+#include "ui/Core_Texts.h"
 #include "ui/File_List_Model.h"
 #include "ui/Folder_Browser.h"
 #include "ui/Fonts.h"
@@ -164,7 +165,7 @@ std::optional<std::filesystem::path> Final::Selected_Key() const {
 void Final::Show(const Message& message) {
   // An operation may have closed the file before it reports: say so beneath the box.
   Show_Current_File();
-  Alerts.Show(message);
+  Alerts.Show(Translated(message));
 }
 
 Unwritten_Answer Final::Ask_Unwritten(const std::filesystem::path& file) {

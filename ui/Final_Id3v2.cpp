@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QMenu>
 
+#include "ui/Core_Texts.h"
 #include "ui/Final.h"
 #include "ui/Status_Bar.h"
 #include "ui/Widget_Making.h"
@@ -32,7 +33,7 @@ void Final::Build_Id3v2_Items() {
   connect(mnuKeepV2, &QAction::toggled, this, [this](bool checked) { Core.Set_Keep_Id3v2(checked); });
 
   Core.On_Id3v2_Notice([this](const std::string& notice) {
-    Status->Show_Notice(QString::fromUtf8(notice.data(), static_cast<qsizetype>(notice.size())));
+    Status->Show_Notice(Translated(notice));
   });
 }
 

@@ -8,6 +8,7 @@
 
 #include "editing/Folder.h"
 #include "editing/Start_Path.h"
+#include "ui/Core_Texts.h"
 #include "ui/Final.h"
 #include "ui/Widget_Making.h"
 
@@ -32,7 +33,7 @@ void Final::Open_Paths(const std::vector<std::filesystem::path>& paths) {
     case Path_Kind::Unusable: {
       const QString why = target.Error == std::errc::no_such_file_or_directory
                               ? tr("there is no such file or folder")
-                              : Text_Of(Reason(target.Error));
+                              : Translated(Reason(target.Error));
       Warn(tr("%1 cannot be opened: %2.").arg(quoted, why));
       break;
     }

@@ -46,17 +46,16 @@ void Message_Box::Show(const Message& message) {
 }
 
 Unwritten_Answer Message_Box::Ask_Unwritten(const std::filesystem::path& file) {
-  const auto text = [](const char* english) { return QCoreApplication::translate("Orvane::Message_Box", english); };
   QMessageBox box(QMessageBox::Question, QString::fromLatin1(Final_Caption),
-                  text("The changes to the tag of \"%1\" have not been written.")
+                  QCoreApplication::translate("Orvane::Message_Box", "The changes to the tag of \"%1\" have not been written.")
                       .arg(QString::fromStdString(Display_Name(Platform::Name_Of(file)))),
                   QMessageBox::NoButton, Owner);
   box.setObjectName(QStringLiteral("Unwritten_Box"));
   box.setTextFormat(Qt::PlainText);
-  box.setInformativeText(text("Write them into the file first?"));
-  QPushButton* write = box.addButton(text("Write"), QMessageBox::AcceptRole);
-  QPushButton* discard = box.addButton(text("Discard"), QMessageBox::DestructiveRole);
-  QPushButton* cancel = box.addButton(text("Cancel"), QMessageBox::RejectRole);
+  box.setInformativeText(QCoreApplication::translate("Orvane::Message_Box", "Write them into the file first?"));
+  QPushButton* write = box.addButton(QCoreApplication::translate("Orvane::Message_Box", "Write"), QMessageBox::AcceptRole);
+  QPushButton* discard = box.addButton(QCoreApplication::translate("Orvane::Message_Box", "Discard"), QMessageBox::DestructiveRole);
+  QPushButton* cancel = box.addButton(QCoreApplication::translate("Orvane::Message_Box", "Cancel"), QMessageBox::RejectRole);
   write->setObjectName(QStringLiteral("Unwritten_Write"));
   discard->setObjectName(QStringLiteral("Unwritten_Discard"));
   cancel->setObjectName(QStringLiteral("Unwritten_Cancel"));
