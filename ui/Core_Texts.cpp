@@ -154,7 +154,8 @@ const std::vector<Form>& All_Forms() {
   return forms;
 }
 
-QString Translated_Line(const QString& line, int depth);
+// `matched` (when given) tells whether the line was one of the texts or forms.
+QString Translated_Line(const QString& line, int depth, bool* matched = nullptr);
 
 // `text` with each %N put in its place in one pass, so that a name holding "%2"
 // is left as it is.
@@ -187,20 +188,24 @@ QString Translated_Part(const QString& part, int depth) {
     QStringList pieces = part.split(separator);
     bool all = true;
     for (QString& piece : pieces) {
-      const QString translated = Translated_Line(piece, depth + 1);
-      all = all && translated != piece;
-      piece = translated;
+      bool matched = false;
+      piece = Translated_Line(piece, depth + 1, &matched);
+      all = all && matched;
     }
     if (all) return pieces.join(separator);
   }
   return Translated_Line(part, depth + 1);
 }
 
-QString Translated_Line(const QString& line, int depth) {
+QString Translated_Line(const QString& line, int depth, bool* matched) {
+  if (matched != nullptr) *matched = true;
   for (const char* phrase : Phrases) {
     if (line == QString::fromUtf8(phrase)) return QCoreApplication::translate(Context, phrase);
   }
-  if (depth > 3) return line;
+  if (depth > 3) {
+    if (matched != nullptr) *matched = false;
+    return line;
+  }
   for (const Form& form : All_Forms()) {
     const QRegularExpressionMatch match = form.Pattern.match(line);
     if (!match.hasMatch()) continue;
@@ -217,6 +222,7 @@ QString Translated_Line(const QString& line, int depth) {
     }
     return Filled(text, arguments);
   }
+  if (matched != nullptr) *matched = false;
   return line;
 }
 

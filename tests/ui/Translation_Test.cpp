@@ -114,6 +114,17 @@ class Translation_Test : public QObject {
     QCOMPARE(status->Target(), Table.value("Update Tag writes into: %1 — the boxes hold %2's tag").arg("b.mp3", "a.mp3"));
   }
 
+  void theId3v2NoticeIsTranslated() {
+    std::filesystem::copy_file(std::filesystem::path(ORVANE_SOURCE_DIR) / "tests/fixtures/id3v2/both-disagree.mp3",
+                               *Folder / "a.mp3");
+    QCOMPARE(W->Choose(Folder->Path()), QString());
+    QCOMPARE(W->Click_Entry("a.mp3", true), QString());
+    const QString notice = W->Window.findChild<Status_Bar*>("Status_Bar")->Notice();
+    QVERIFY2(!notice.isEmpty() && !notice.startsWith("The ID3v2"), qPrintable(notice));
+    // The field names in it too; a name the same in both languages stays so.
+    QVERIFY2(notice.contains(Table.value("Title") + ", " + Table.value("Artist")), qPrintable(notice));
+  }
+
   void theAboutBoxIsTranslated() {
     QCOMPARE(W->Trigger("munAbout"), QString());
     Splash* box = W->Window.About_Box();

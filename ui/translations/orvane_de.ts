@@ -475,7 +475,7 @@
     </message>
     <message>
         <source>Comment</source>
-        <translation>Kommentar</translation>
+        <translation>Notiz</translation>
     </message>
     <message>
         <source>Update Tag</source>
