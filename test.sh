@@ -27,5 +27,5 @@ ctest --test-dir build-sanitize --output-on-failure --no-tests=error -j "$jobs"
 # of the folder operations.
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVANE_WERROR=ON -DORVANE_SANITIZE=OFF -DORVANE_TSAN=ON \
   -DORVANE_BUILD_TESTS=ON -DORVANE_BUILD_UI=OFF -DORVANE_BUILD_CLI=OFF
-cmake --build build-tsan -j "$jobs" --target orvane_core_tests
+cmake --build build-tsan -j "$jobs" --target orvane_core_tests orvane_rewrite_tests
 ctest --test-dir build-tsan --output-on-failure --no-tests=error -j "$jobs"

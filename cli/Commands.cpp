@@ -21,6 +21,16 @@ namespace Orvane::Cli {
 namespace {
 
 Change_Settings Settings;
+// The files of the run itself, which no folder operation treats: its journal.
+Kept_Out Kept;
+
+bool Is_Journal(const std::filesystem::path& file) { return !Kept.Empty() && Kept.Holds(file); }
+
+// A run that writes a journal stops once it cannot: nothing may change without
+// its record.
+void Watch_Journal(Reporter& reporter) {
+  reporter.Watch_Journal(Settings.Journal, "so that nothing is changed without its record in the journal");
+}
 
 // One look at each path named on the command line decides between the file and
 // the folder form; the files inside a folder are known from its listing alone.
@@ -61,7 +71,14 @@ int For_Each_Path(const Paths& paths, Reporter& reporter, On_File on_file, On_Fo
     if (reporter.Stopping()) break;
     switch (Kind_Of(path, reporter)) {
       case Path_Kind::Missing: break;
-      case Path_Kind::File: reporter.Report(on_file(path)); break;
+      case Path_Kind::File:
+        if (Is_Journal(path)) {
+          reporter.File_Done();
+          reporter.Failure(path, "is the journal of this run");
+        } else {
+          reporter.Report(on_file(path));
+        }
+        break;
       case Path_Kind::Folder:
         reporter.Report_Folder(path, on_folder(path, reporter.Observer(), reporter.Stop_Token()));
         break;
@@ -163,16 +180,21 @@ template <typename Visit>
 int For_Each_Mp3_Path(const Paths& paths, Reporter& reporter, Visit visit) {
   return For_Each_Path(paths, reporter, visit,
                        [&](const std::filesystem::path& folder, const File_Observer& observer, std::stop_token stop) {
-                         return For_Each_Mp3_File(folder, observer, visit, stop);
+                         return For_Each_Mp3_File(folder, observer, visit, stop, &Kept);
                        });
 }
 
-void Use_Settings(const Change_Settings& settings) { Settings = settings; }
+void Use_Settings(const Change_Settings& settings) {
+  Settings = settings;
+  Kept = {};
+  if (!Settings.Journal_Path.empty()) Kept.Add(Settings.Journal_Path);
+}
 
 int Run_Set(const Paths& paths, const Field_Values& values, bool nul_ends, bool keep_v2) {
   Reporter reporter(Change::Tag, Settings.Dry_Run);
   reporter.Set_Strict(Settings.Strict);
   if (nul_ends) reporter.End_Lines_With_Nul();
+  Watch_Journal(reporter);
   const bool dry_run = Settings.Dry_Run;
   Change_Recorder* journal = Settings.Journal;
   // A dry run writes no tag, so there is no ID3v2 tag to keep in step either.
@@ -194,7 +216,7 @@ int Run_Set(const Paths& paths, const Field_Values& values, bool nul_ends, bool 
   return For_Each_Path(
       paths, reporter, [&](const std::filesystem::path& file) { return Set_Fields(file, values, dry_run, journal); },
       [&](const std::filesystem::path& folder, const File_Observer& observer, std::stop_token stop) {
-        return Set_Fields_Folder(folder, values, observer, stop, dry_run, journal);
+        return Set_Fields_Folder(folder, values, observer, stop, dry_run, journal, &Kept);
       });
 }
 
@@ -202,6 +224,7 @@ int Run_File_To_Tag(const Paths& paths, bool nul_ends, bool keep_v2) {
   Reporter reporter(Change::Tag, Settings.Dry_Run);
   reporter.Set_Strict(Settings.Strict);
   if (nul_ends) reporter.End_Lines_With_Nul();
+  Watch_Journal(reporter);
   const bool dry_run = Settings.Dry_Run;
   Change_Recorder* journal = Settings.Journal;
   if (keep_v2 && !dry_run) {
@@ -214,7 +237,7 @@ int Run_File_To_Tag(const Paths& paths, bool nul_ends, bool keep_v2) {
   return For_Each_Path(
       paths, reporter, [&](const std::filesystem::path& file) { return File_To_Tag(file, dry_run, journal); },
       [&](const std::filesystem::path& folder, const File_Observer& observer, std::stop_token stop) {
-        return File_To_Tag_Folder(folder, observer, stop, dry_run, journal);
+        return File_To_Tag_Folder(folder, observer, stop, dry_run, journal, &Kept);
       });
 }
 
@@ -222,6 +245,7 @@ int Run_From_V2(const Paths& paths, bool nul_ends) {
   Reporter reporter(Change::Tag, Settings.Dry_Run);
   reporter.Set_Strict(Settings.Strict);
   if (nul_ends) reporter.End_Lines_With_Nul();
+  Watch_Journal(reporter);
   return For_Each_Mp3_Path(paths, reporter, [&](const std::filesystem::path& file) {
     return Id3v2_To_Tag(file, Settings.Dry_Run, Taglib_Id3v2(), Settings.Journal);
   });
@@ -230,6 +254,7 @@ int Run_From_V2(const Paths& paths, bool nul_ends) {
 int Run_To_V2(const Paths& paths, bool dry_run, bool nul_ends) {
   Reporter reporter(Change::Tag, dry_run);
   if (nul_ends) reporter.End_Lines_With_Nul();
+  Watch_Journal(reporter);
   return For_Each_Mp3_Path(paths, reporter, [&](const std::filesystem::path& file) {
     return Tag_To_Id3v2(file, dry_run, Taglib_Id3v2(), Settings.Journal);
   });
@@ -238,57 +263,75 @@ int Run_To_V2(const Paths& paths, bool dry_run, bool nul_ends) {
 int Run_Tag_To_File(const Paths& paths, bool dry_run, bool nul_ends) {
   Reporter reporter(Change::Rename, dry_run);
   if (nul_ends) reporter.End_Lines_With_Nul();
+  Watch_Journal(reporter);
   Change_Recorder* journal = Settings.Journal;
+  // A dry run foresees the names its own earlier renames take and leave.
+  Planned_Names planned;
   return For_Each_Path(
       paths, reporter,
       // A single file is renamed within its own folder.
-      [&](const std::filesystem::path& file) { return Tag_To_File(file, file.parent_path(), dry_run, journal); },
+      [&](const std::filesystem::path& file) {
+        return Tag_To_File(file, file.parent_path(), dry_run, journal, &planned);
+      },
       [&](const std::filesystem::path& folder, const File_Observer& observer, std::stop_token stop) {
-        return Tag_To_File_Folder(folder, dry_run, observer, stop, journal);
+        return Tag_To_File_Folder(folder, dry_run, observer, stop, journal, &Kept, &planned);
       });
 }
 
 int Run_Clean_Names(const Paths& paths, std::string_view pattern, bool dry_run, bool nul_ends) {
   Reporter reporter(Change::Rename, dry_run);
   if (nul_ends) reporter.End_Lines_With_Nul();
+  Watch_Journal(reporter);
   Change_Recorder* journal = Settings.Journal;
+  Planned_Names planned;
   return For_Each_Path(
-      paths, reporter, [&](const std::filesystem::path& file) { return Clean_Name(file, pattern, dry_run, journal); },
+      paths, reporter,
+      [&](const std::filesystem::path& file) { return Clean_Name(file, pattern, dry_run, journal, &planned); },
       [&](const std::filesystem::path& folder, const File_Observer& observer, std::stop_token stop) {
-        return Clean_Names_Folder(folder, pattern, dry_run, observer, stop, journal);
+        return Clean_Names_Folder(folder, pattern, dry_run, observer, stop, journal, &Kept, &planned);
       });
 }
 
-int Run_Undo(const std::filesystem::path& journal_path, bool dry_run) {
+int Run_Undo(const std::filesystem::path& path, Undo_Journal& journal, const std::string& problem, bool dry_run,
+             bool nul_ends) {
   Reporter reporter(Change::Tag);
-  std::string problem;
-  const Journal journal = Read_Journal(journal_path, problem);
+  if (nul_ends) reporter.End_Lines_With_Nul();
   if (!problem.empty()) {
-    reporter.Failure(journal_path, problem);
+    reporter.Failure(path, problem);
     return reporter.Exit_Status();
   }
-  std::unique_ptr<Journal_Writer> writer;
-  if (!dry_run && !(writer = Journal_Writer::Open(journal_path, problem))) {
-    reporter.Failure(journal_path, problem);
-    return reporter.Exit_Status();
-  }
+  Journal_Writer* marks = journal.Marks.get();
+  reporter.Watch_Journal(marks, "so that nothing is taken back without its mark in the journal");
+  const std::vector<File_Change>& changes = journal.Read.Changes;
   // The index of each change, found from the change itself as the undo goes.
-  std::size_t at = journal.Changes.size();
+  std::size_t at = changes.size();
   // Both tags of a file written by one command (--keep-v2) make one line.
   const File_Change* last = nullptr;
-  Undo_Changes(journal.Changes, dry_run, [&](const File_Change& change, Undo_Outcome outcome, std::string_view reason) {
+  Undo_Outcome last_outcome = Undo_Outcome::Restored;
+  const auto observe = [&](const File_Change& change, Undo_Outcome outcome, std::string_view reason) {
     --at;
-    if (outcome == Undo_Outcome::Refused) return reporter.Failure(change.Path, "not restored: " + std::string(reason));
-    if (writer) (void)writer->Undone(journal.Index[at]);
-    if (outcome == Undo_Outcome::Unchanged) return;
-    std::string line = dry_run ? "would restore: " : "restored: ";
-    line += Platform::Path_Bytes(change.What == File_Change::Kind::Rename ? change.Former_Path : change.Path);
-    line += '\n';
     const bool same_file = last != nullptr && last->Path == change.Path && last->What != change.What &&
-                           last->What != File_Change::Kind::Rename && change.What != File_Change::Kind::Rename;
+                           last->What != File_Change::Kind::Rename && change.What != File_Change::Kind::Rename &&
+                           last_outcome == outcome;
     last = &change;
-    if (!same_file) reporter.Out(line);
-  });
+    last_outcome = outcome;
+    if (!same_file) reporter.File_Done();
+    if (outcome == Undo_Outcome::Refused) {
+      if (!same_file) reporter.Failure(change.Path, "not restored: " + std::string(reason));
+    } else {
+      // A mark that cannot be written stops the undo (Stopping): a second undo
+      // finds this file back as it was, and marks it then.
+      if (marks != nullptr) (void)marks->Undone(journal.Read.Index[at]);
+      if (outcome == Undo_Outcome::Restored && !same_file) {
+        std::string line = dry_run ? "would restore: " : "restored: ";
+        line += reporter.Out_Path(change.What == File_Change::Kind::Rename ? change.Former_Path : change.Path);
+        line += reporter.Line_End();
+        reporter.Out(line);
+      }
+    }
+    reporter.Stopping();
+  };
+  Undo_Changes(changes, dry_run, observe, Taglib_Id3v2(), reporter.Stop_Token());
   return reporter.Exit_Status();
 }
 

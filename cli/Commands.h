@@ -7,9 +7,11 @@
 // NUL instead of a newline.
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "cli/Journal.h"
 #include "editing/Batch.h"
 
 namespace Orvane::Cli {
@@ -19,18 +21,25 @@ using Paths = std::vector<std::filesystem::path>;
 // What every changing command takes besides its paths, set once before it runs:
 // a dry run ("would tag: PATH: title "Old" -> "New"", "would rename: ...",
 // nothing written), --strict (text lost makes the exit status 1) and the journal
-// each change is written to first (none when null).
+// each change is written to first (none when null). A run stops once its journal
+// cannot be written. The journal (its path, `Journal_Path`, also in a dry run,
+// when one was named) is never treated as one of the files of a folder, and a
+// PATH that names it fails.
 struct Change_Settings {
   bool Dry_Run = false;
   bool Strict = false;
-  Change_Recorder* Journal = nullptr;
+  Journal_Writer* Journal = nullptr;
+  std::filesystem::path Journal_Path;
 };
 void Use_Settings(const Change_Settings& settings);
 
-// `undo JOURNAL`: takes back the changes the journal holds, the last first, each
-// file "restored: PATH" (or "would restore: PATH" with `dry_run`); a file changed
-// since is left alone and named on standard error.
-int Run_Undo(const std::filesystem::path& journal, bool dry_run);
+// `undo JOURNAL`: takes back the changes `journal` holds (opened by
+// Open_For_Undo; `problem` is what that said), the last first, each file
+// "restored: PATH" (or "would restore: PATH" with `dry_run`); a file changed
+// since is left alone and named on standard error. Stops between two files at a
+// stop signal, and once a mark cannot be written into the journal.
+int Run_Undo(const std::filesystem::path& path, Undo_Journal& journal, const std::string& problem, bool dry_run,
+             bool nul_ends = false);
 
 // The MP3 files the window lists for `folder`, one full path a line, in its order.
 int Run_List(const std::filesystem::path& folder, bool nul_ends = false);

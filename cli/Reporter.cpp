@@ -131,33 +131,42 @@ File_Observer Reporter::Observer() {
   return [this](const File_Result& result, std::size_t done, std::size_t total) {
     Report(result);
     Progress_.Step(done, total);
-    if (Stop_Signal() != 0) Stop.request_stop();
+    Stopping();
   };
 }
 
 bool Reporter::Stopping() {
-  if (Stop_Signal() == 0) return false;
+  // A closed pipe (`| head -1`) is no reason to go on changing files unseen.
+  if (std::ferror(stdout)) Output_Gone = true;
+  if (Stop_Signal() == 0 && !Output_Gone && !(Journal != nullptr && Journal->Broken())) return false;
   Stop.request_stop();
   return true;
 }
 
 int Reporter::Exit_Status() {
   Progress_.Clear();
+  const std::string after = " after " + std::to_string(Files_Done) + (Files_Done == 1 ? " file" : " files");
+  const std::string rest = "; the rest were left as they were";
+  const std::string how_far = after + rest;
   // A full disk or a closed pipe must not pass for a complete listing.
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     const int code = errno;
     std::string line = "orvane-cli: standard output: ";
     line += code != 0 ? std::generic_category().message(code) : "write error";
+    if (Output_Gone && Stop_Signal() == 0) line += "; stopped" + how_far;
     line += '\n';
     Put(line, stderr);
     if (Stop_Signal() == 0) return 1;
   }
   if (const int signal = Stop_Signal()) {
-    const std::string line = std::string("orvane-cli: stopped by ") + Signal_Name(signal) + " after " +
-                             std::to_string(Files_Done) + (Files_Done == 1 ? " file" : " files") +
-                             "; the rest were left as they were\n";
-    Put(line, stderr);
+    Put(std::string("orvane-cli: stopped by ") + Signal_Name(signal) + how_far + "\n", stderr);
     return 128 + signal;
+  }
+  if (Journal != nullptr && Journal->Broken()) {
+    Put("orvane-cli: " + Err_Path(Journal->Path()) + ": cannot be written: " + Reason(Journal->Broken()) +
+            "; stopped" + after + ", " + Journal_Stop + rest + "\n",
+        stderr);
+    return 1;
   }
   return Failures > 0 || (Strict && Warnings > 0) ? 1 : 0;
 }

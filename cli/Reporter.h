@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/Journal.h"
 #include "cli/Progress_Line.h"
 #include "editing/Batch.h"
 
@@ -48,12 +49,21 @@ class Reporter {
 
   // Counts a file as done (Report counts those it is given).
   void File_Done() { ++Files_Done; }
-  // Whether a stop signal has come: the run treats no further file.
+  // Whether the run treats no further file: a stop signal has come, standard
+  // output is gone (a closed pipe) or the watched journal cannot be written.
   bool Stopping();
 
+  // Stops the run once `journal` cannot be written; the line that says so ends
+  // with `why` ("so that nothing is changed without its record").
+  void Watch_Journal(const Journal_Writer* journal, std::string_view why) {
+    Journal = journal;
+    Journal_Stop = why;
+  }
+
   // 0 when every file went through, 1 when any failed (or standard output could
-  // not be written). After a stop signal, says on standard error how far the run
-  // got and gives 128 + the signal's number. Output is flushed in every case.
+  // not be written, or the journal). After a stop signal, says on standard error
+  // how far the run got and gives 128 + the signal's number; so it does, with 1,
+  // after a stop for the output or the journal. Output is flushed in every case.
   int Exit_Status();
 
   // With `strict`, a file written with text lost makes the exit status 1.
@@ -76,6 +86,9 @@ class Reporter {
   std::size_t Files_Done = 0;
   std::stop_source Stop;
   Progress_Line Progress_;
+  const Journal_Writer* Journal = nullptr;
+  std::string Journal_Stop;
+  bool Output_Gone = false;  // standard output failed before the run ended
 };
 
 }  // namespace Orvane::Cli

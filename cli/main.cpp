@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <csignal>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +17,7 @@
 #include "cli/Commands.h"
 #include "cli/Journal.h"
 #include "cli/Stop_Signals.h"
+#include "cli/Terminal_Text.h"
 #include "tag/Code_Page.h"
 #include "tag/Genres.h"
 
@@ -85,15 +88,41 @@ int Usage(const std::string& message) {
   return Usage_Error;
 }
 
-// A genre name of the table (case-insensitive) or a code 0 to 255.
+// A genre name of the table (case-insensitive) or a code 0 to 255; leading
+// zeros count for nothing ("000" and "0255" as "0" and "255").
 std::optional<std::uint8_t> Genre_Argument(const std::string& text) {
-  if (!text.empty() && text.size() <= 3 && text.find_first_not_of("0123456789") == std::string::npos) {
-    const int code = std::stoi(text);
-    if (code <= 255) return static_cast<std::uint8_t>(code);
+  if (!text.empty() && text.find_first_not_of("0123456789") == std::string::npos) {
+    const std::size_t first = text.find_first_not_of('0');
+    const std::string digits = first == std::string::npos ? "0" : text.substr(first);
+    if (digits.size() <= 3 && std::stoi(digits) <= 255) return static_cast<std::uint8_t>(std::stoi(digits));
     return std::nullopt;
   }
   return Genre_Code_Of(text);
 }
+
+// A value the user gave, as a message quotes it: control characters escaped, and
+// cut after `most` bytes (at a character's start), so that a mistake of a
+// hundred kilobytes does not come back whole.
+std::string Quoted(const std::string& text, std::size_t most = 60) {
+  std::size_t end = text.size();
+  if (end > most) {
+    end = most;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  }
+  return "\"" + Cli::Escape_Controls(std::string_view(text).substr(0, end)) + (end < text.size() ? "...\"" : "\"");
+}
+
+// Said once when a run has to wait for the journal another run holds.
+Cli::Journal_Wait Waiting_For(const std::string& journal) {
+  return [journal] {
+    std::fprintf(stderr, "orvane-cli: %s: waiting for the other orvane-cli run that is using it\n",
+                 Cli::Escape_Controls(journal).c_str());
+  };
+}
+
+// The commands that change files go on changing them after a pipe closes: they
+// must not die of it unseen between two files, but say how far they came.
+void Keep_Going_After_A_Closed_Pipe() { std::signal(SIGPIPE, SIG_IGN); }
 
 // The PATH... argument of a command that takes files and folders.
 void Add_Paths(CLI::App& command, std::vector<std::string>& paths) {
@@ -132,7 +161,8 @@ void Add_Change_Options(CLI::App& command, Common_Options& options, bool tag_wri
   command
       .add_option("--journal", options.Journal,
                   "Write what is needed to undo each change to FILE (appended, on the disk before the change); "
-                  "`orvane-cli undo FILE` takes the changes back")
+                  "`orvane-cli undo FILE` takes the changes back. FILE is locked while the run uses it (another run "
+                  "waits), must be yours and writable by you only, and is never one of the files treated")
       ->type_name("FILE");
   if (tag_writes) {
     command.add_flag("--strict", options.Strict, "Exit with status 1 when a text did not fit its field whole");
@@ -283,12 +313,18 @@ its MP3 files.
   CLI::App* undo = app.add_subcommand("undo", "Take back the changes a --journal FILE holds, the last first");
   undo->add_option("FILE", journal_file, "The journal")->required()->type_name("");
   undo->add_flag("--dry-run", dry_run, "Print what would be restored (\"would restore: PATH\"); change nothing");
-  undo->footer(R"~(Each file put back prints "restored: PATH" (its former name, for a rename). A
-file that was changed since (its size, time or tag bytes differ from what the
+  Add_Null(*undo, nul_ends);
+  undo->footer(R"~(Each file put back prints "restored: PATH" (its former name, for a rename), as
+the journal holds it: an absolute path, so undo runs from any folder. A file
+that was changed since (its size, time or tag bytes differ from what the
 journal says orvane-cli left) is not touched: "orvane-cli: PATH: not restored:
-changed since" on standard error. The journal then marks what was taken back,
-so a second undo does not repeat it. Exit status 0 when every change was taken
-back, 1 when any was left alone.)~");
+changed since" on standard error; a file already back as it was counts as
+restored. The journal then marks what was taken back, so a second undo does not
+repeat it; a mark that cannot be written stops the undo after the file at hand.
+A journal that holds a line orvane-cli never writes, that is not a regular
+file, or that another user owns or may write is refused whole. Exit status 0
+when every change was taken back, 1 when any was left alone or a mark could not
+be written, 128 + N when stopped by signal N between two files.)~");
 
   // Set last, so that the commands do not inherit it.
   const Code_Page* locale_page = Find_Code_Page(Code_Page_For_Locale(Locale_From_Environment()));
@@ -312,46 +348,65 @@ back, 1 when any was left alone.)~");
   const Code_Page* page = common.Encoding ? Code_Page_Named(*common.Encoding)
                                           : Find_Code_Page(Code_Page_For_Locale(Locale_From_Environment()));
   if (page == nullptr && common.Encoding) {
-    return Usage("--encoding: \"" + *common.Encoding +
-                 "\" is not a code page this program knows (874, 932, 936, 949, 950, 1250 to 1258)");
+    return Usage("--encoding: " + Quoted(*common.Encoding) +
+                 " is not a code page this program knows (874, 932, 936, 949, 950, 1250 to 1258)");
   }
   Use_Code_Page(page != nullptr ? *page : *Find_Code_Page(1252));
 
   if (*set && !genre && std::none_of(texts.begin(), texts.end(), [](const auto& text) { return text.has_value(); })) {
     return Usage("set: no field given (--title, --artist, --album, --year, --comment or --genre)");
   }
+  Field_Values values;
+  values.Texts = texts;
+  if (genre) {
+    values.Genre = Genre_Argument(*genre);
+    if (!values.Genre) return Usage("--genre: " + Quoted(*genre) + " is neither a genre name nor a code 0 to 255");
+  }
+  // A word that looks like a negative number passes for a PATH: -0 is the option
+  // of the other commands, and no file's name here.
+  std::error_code ignored;
+  if (*show && std::find(paths.begin(), paths.end(), "-0") != paths.end() && !std::filesystem::exists("-0", ignored)) {
+    return Usage("show: unknown option \"-0\" (show --json for names that hold newlines)");
+  }
+
+  // Undo holds its journal from before it reads it until it ends. A wait for it
+  // ends at Ctrl-C as it always did, before the handlers below are installed.
+  if (*undo) {
+    Keep_Going_After_A_Closed_Pipe();
+    std::string problem;
+    Cli::Undo_Journal opened = Cli::Open_For_Undo(journal_file, dry_run, problem, Waiting_For(journal_file));
+    Cli::Catch_Stop_Signals();
+    return Cli::Run_Undo(journal_file, opened, problem, dry_run, nul_ends);
+  }
+
+  // Every usage error is known by now: a run that ends with one creates no journal.
   Cli::Change_Settings settings;
   settings.Dry_Run = common.Dry_Run;
   settings.Strict = common.Strict;
   std::unique_ptr<Cli::Journal_Writer> journal;
-  if (common.Journal && !common.Dry_Run && !dry_run) {
-    std::string problem;
-    journal = Cli::Journal_Writer::Open(*common.Journal, problem);
-    if (!journal) return Usage("--journal: \"" + *common.Journal + "\" " + problem);
-    settings.Journal = journal.get();
+  if (common.Journal) {
+    settings.Journal_Path = *common.Journal;
+    if (!common.Dry_Run && !dry_run) {
+      std::string problem;
+      journal = Cli::Journal_Writer::Open(*common.Journal, To_Paths(paths), problem, Waiting_For(*common.Journal));
+      if (!journal) return Usage("--journal: " + Quoted(*common.Journal, 4096) + " " + problem);
+      settings.Journal = journal.get();
+    }
   }
   Cli::Use_Settings(settings);
 
   Cli::Catch_Stop_Signals();
   if (*list) return Cli::Run_List(folder, nul_ends);
   if (*show) return Cli::Run_Show(To_Paths(paths), json);
-  if (*set) {
-    Field_Values values;
-    values.Texts = texts;
-    if (genre) {
-      values.Genre = Genre_Argument(*genre);
-      if (!values.Genre) return Usage("--genre: \"" + *genre + "\" is neither a genre name nor a code 0 to 255");
-    }
-    return Cli::Run_Set(To_Paths(paths), values, nul_ends, keep_v2);
-  }
+  if (*genres) return Cli::Run_Genres();
+  Keep_Going_After_A_Closed_Pipe();
+  if (*set) return Cli::Run_Set(To_Paths(paths), values, nul_ends, keep_v2);
   if (*file_to_tag) return Cli::Run_File_To_Tag(To_Paths(paths), nul_ends, keep_v2);
   if (*from_v2) return Cli::Run_From_V2(To_Paths(paths), nul_ends);
   if (*to_v2) return Cli::Run_To_V2(To_Paths(paths), dry_run, nul_ends);
   if (*tag_to_file) return Cli::Run_Tag_To_File(To_Paths(paths), dry_run, nul_ends);
   if (*remove_20) return Cli::Run_Clean_Names(To_Paths(paths), Percent_20, dry_run, nul_ends);
   if (*remove_underscores) return Cli::Run_Clean_Names(To_Paths(paths), Underscore, dry_run, nul_ends);
-  if (*genres) return Cli::Run_Genres();
-  if (*undo) return Cli::Run_Undo(journal_file, dry_run);
   return Usage("a command is required");
 }
 

@@ -17,12 +17,14 @@ namespace {
 // the cache run ahead, and they end before this returns.
 template <typename Wanted, typename Visit>
 Folder_Summary For_Each_File(const std::filesystem::path& folder, Wanted wanted, const File_Observer& observer,
-                             const std::stop_token& stop, Visit visit,
+                             const std::stop_token& stop, Visit visit, const Kept_Out* kept_out,
                              const Platform::Read_Ahead_Settings& ahead = Platform::Read_Ahead_Defaults(),
                              Name_Test opened = {}) {
   Folder_Summary summary;
   Name_List names = List_Folder(folder, summary.Folder_Error);
-  names.Keep_If(wanted);
+  names.Keep_If([&](std::string_view name) {
+    return wanted(name) && (kept_out == nullptr || kept_out->Empty() || !kept_out->Holds(Platform::Join(folder, name)));
+  });
   summary.Total = names.size();
   Platform::Read_Ahead read_ahead = Read_Ahead_Of(folder, names, ahead, std::move(opened));
   for (std::size_t i = 0; i < names.size(); ++i) {
@@ -90,7 +92,7 @@ Rename_Evidence Gather_Evidence(const std::filesystem::path& file, const std::fi
 // Renames within the folder, never over another file. A file that already has
 // the name is left as it is, and that is no failure.
 File_Result Rename_To(const std::filesystem::path& file, std::filesystem::path target, bool dry_run,
-                      Change_Recorder* recorder) {
+                      Change_Recorder* recorder, Planned_Names* planned) {
   File_Result result{file, std::move(target), Outcome::Changed, {}, false};
   std::error_code error;
   if (result.New_Path == file) {
@@ -99,8 +101,17 @@ File_Result Rename_To(const std::filesystem::path& file, std::filesystem::path t
   }
   if (dry_run) {
     std::error_code ignored;
-    if (std::filesystem::symlink_status(result.New_Path, ignored).type() != std::filesystem::file_type::not_found) {
+    if (planned != nullptr && planned->Taken_By_Run(result.New_Path)) {
+      result.Error = Make_Error(Name_Error::Taken_By_Earlier_Rename);
+      result.Result = Outcome::Failed;
+      return result;
+    }
+    if (planned != nullptr ? planned->Taken(result.New_Path)
+                           : std::filesystem::symlink_status(result.New_Path, ignored).type() !=
+                                 std::filesystem::file_type::not_found) {
       error = std::make_error_code(std::errc::file_exists);
+    } else if (planned != nullptr) {
+      planned->Rename(file, result.New_Path);
     }
   } else {
     error = Rename_Recorded(file, result.New_Path, recorder);
@@ -133,7 +144,38 @@ std::string Replace_All(std::string_view text, std::string_view pattern, std::st
   }
 }
 
+// One spelling for each name a dry run notes: "a.mp3", "./a.mp3" and its
+// full path are one.
+std::filesystem::path Name_Key(const std::filesystem::path& path) {
+  std::error_code ignored;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
+  return (absolute.empty() ? path : absolute).lexically_normal();
+}
+
 }  // namespace
+
+bool Kept_Out::Holds(const std::filesystem::path& file) const {
+  return std::any_of(Files.begin(), Files.end(), [&](const std::filesystem::path& kept) {
+    return Platform::Name_Of(kept) == Platform::Name_Of(file) && Platform::Same_File(kept, file);
+  });
+}
+
+bool Planned_Names::Taken(const std::filesystem::path& path) const {
+  const auto noted = Names.find(Name_Key(path));
+  if (noted != Names.end()) return noted->second;
+  std::error_code ignored;
+  return std::filesystem::symlink_status(path, ignored).type() != std::filesystem::file_type::not_found;
+}
+
+bool Planned_Names::Taken_By_Run(const std::filesystem::path& path) const {
+  const auto noted = Names.find(Name_Key(path));
+  return noted != Names.end() && noted->second;
+}
+
+void Planned_Names::Rename(const std::filesystem::path& from, const std::filesystem::path& to) {
+  Names[Name_Key(from)] = false;
+  Names[Name_Key(to)] = true;
+}
 
 std::error_code Judge_Rename_Failure(const std::error_code& error, std::string_view old_name,
                                      std::string_view new_name, const Rename_Evidence& evidence) {
@@ -198,13 +240,15 @@ File_Result File_To_Tag(const std::filesystem::path& file, bool dry_run, Change_
 }
 
 Folder_Summary File_To_Tag_Folder(const std::filesystem::path& folder, const File_Observer& observer,
-                                  std::stop_token stop, bool dry_run, Change_Recorder* recorder) {
-  return For_Each_File(folder, Mp3_Name, observer, stop,
-                       [&](const std::filesystem::path& file) { return File_To_Tag(file, dry_run, recorder); });
+                                  std::stop_token stop, bool dry_run, Change_Recorder* recorder,
+                                  const Kept_Out* kept_out) {
+  return For_Each_File(
+      folder, Mp3_Name, observer, stop,
+      [&](const std::filesystem::path& file) { return File_To_Tag(file, dry_run, recorder); }, kept_out);
 }
 
 File_Result Tag_To_File(const std::filesystem::path& file, const std::filesystem::path& folder, bool dry_run,
-                        Change_Recorder* recorder) {
+                        Change_Recorder* recorder, Planned_Names* planned) {
   const Tag_Read read = Read_Tag_From(file);
   // A file that cannot be read has no tag to go by; unlike a file without one,
   // the user should learn why it kept its name.
@@ -223,34 +267,44 @@ File_Result Tag_To_File(const std::filesystem::path& file, const std::filesystem
   if (Has_Control_Character(artist) || Has_Control_Character(title)) {
     return {file, {}, Outcome::Failed, Make_Error(Name_Error::Control_Character), true};
   }
-  File_Result result = Rename_To(file, Platform::Join(folder, artist + " - " + title + ".mp3"), dry_run, recorder);
+  File_Result result =
+      Rename_To(file, Platform::Join(folder, artist + " - " + title + ".mp3"), dry_run, recorder, planned);
   result.Had_Tag = true;
   return result;
 }
 
 Folder_Summary Tag_To_File_Folder(const std::filesystem::path& folder, bool dry_run, const File_Observer& observer,
-                                  std::stop_token stop, Change_Recorder* recorder) {
-  return For_Each_File(folder, Any_Name, observer, stop,
-                       [&](const std::filesystem::path& file) { return Tag_To_File(file, folder, dry_run, recorder); });
+                                  std::stop_token stop, Change_Recorder* recorder, const Kept_Out* kept_out,
+                                  Planned_Names* planned) {
+  Planned_Names own;
+  Planned_Names* names = planned != nullptr ? planned : &own;
+  return For_Each_File(
+      folder, Any_Name, observer, stop,
+      [&](const std::filesystem::path& file) { return Tag_To_File(file, folder, dry_run, recorder, names); },
+      kept_out);
 }
 
 File_Result Clean_Name(const std::filesystem::path& file, std::string_view pattern, bool dry_run,
-                       Change_Recorder* recorder) {
+                       Change_Recorder* recorder, Planned_Names* planned) {
   const std::string name = Platform::Name_Of(file);
   if (name.find(pattern) == std::string::npos) return {file, {}, Outcome::Skipped, {}, false};
-  return Rename_To(file, Platform::Join(file.parent_path(), Replace_All(name, pattern, " ")), dry_run, recorder);
+  return Rename_To(file, Platform::Join(file.parent_path(), Replace_All(name, pattern, " ")), dry_run, recorder,
+                   planned);
 }
 
 Folder_Summary Clean_Names_Folder(const std::filesystem::path& folder, std::string_view pattern, bool dry_run,
-                                  const File_Observer& observer, std::stop_token stop, Change_Recorder* recorder) {
+                                  const File_Observer& observer, std::stop_token stop, Change_Recorder* recorder,
+                                  const Kept_Out* kept_out, Planned_Names* planned) {
+  Planned_Names own;
+  Planned_Names* names = planned != nullptr ? planned : &own;
   // A clean-up reads no file: ahead of it, only the inodes of the files it renames.
   Platform::Read_Ahead_Settings ahead = Platform::Read_Ahead_Defaults();
   ahead.Head_Bytes = 0;
   ahead.Tail_Bytes = 0;
   return For_Each_File(
       folder, Any_Name, observer, stop,
-      [&](const std::filesystem::path& file) { return Clean_Name(file, pattern, dry_run, recorder); }, ahead,
-      [pattern](std::string_view name) { return name.find(pattern) != std::string_view::npos; });
+      [&](const std::filesystem::path& file) { return Clean_Name(file, pattern, dry_run, recorder, names); },
+      kept_out, ahead, [pattern](std::string_view name) { return name.find(pattern) != std::string_view::npos; });
 }
 
 File_Result Set_Fields(const std::filesystem::path& file, const Field_Values& values, bool dry_run,
@@ -273,15 +327,15 @@ File_Result Set_Fields(const std::filesystem::path& file, const Field_Values& va
 
 Folder_Summary Set_Fields_Folder(const std::filesystem::path& folder, const Field_Values& values,
                                  const File_Observer& observer, std::stop_token stop, bool dry_run,
-                                 Change_Recorder* recorder) {
-  return For_Each_File(folder, Mp3_Name, observer, stop, [&](const std::filesystem::path& file) {
-    return Set_Fields(file, values, dry_run, recorder);
-  });
+                                 Change_Recorder* recorder, const Kept_Out* kept_out) {
+  return For_Each_File(
+      folder, Mp3_Name, observer, stop,
+      [&](const std::filesystem::path& file) { return Set_Fields(file, values, dry_run, recorder); }, kept_out);
 }
 
 Folder_Summary For_Each_Mp3_File(const std::filesystem::path& folder, const File_Observer& observer,
-                                 const File_Visit& visit, std::stop_token stop) {
-  return For_Each_File(folder, Mp3_Name, observer, stop, visit, Both_Tags_Ahead());
+                                 const File_Visit& visit, std::stop_token stop, const Kept_Out* kept_out) {
+  return For_Each_File(folder, Mp3_Name, observer, stop, visit, kept_out, Both_Tags_Ahead());
 }
 
 std::string Stop_Line(const Folder_Summary& summary) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -76,6 +77,36 @@ struct Folder_Summary {
 // Called after each visited file with how many of `total` are done.
 using File_Observer = std::function<void(const File_Result& result, std::size_t done, std::size_t total)>;
 
+// Files that a folder operation passes over as if its folder did not hold them:
+// those the command keeps for itself, such as a command line's journal, which
+// may lie in the folder it treats under any name. A file is known by its name
+// and then by device and inode, so another spelling of its folder counts too.
+class Kept_Out {
+ public:
+  void Add(std::filesystem::path file) { Files.push_back(std::move(file)); }
+  bool Empty() const { return Files.empty(); }
+  // Whether `file` is one of them; only a file of the same name is looked at on disk.
+  bool Holds(const std::filesystem::path& file) const;
+
+ private:
+  std::vector<std::filesystem::path> Files;
+};
+
+// What a dry run of renames foresees: the names its earlier files would take
+// and leave, so that it meets what the real run would meet. Two files to get
+// one name: the second "would not be renamed", as the real run fails it.
+class Planned_Names {
+ public:
+  // Whether the name would be taken when the run reaches it.
+  bool Taken(const std::filesystem::path& path) const;
+  // Whether it would be taken only because an earlier file of the run takes it.
+  bool Taken_By_Run(const std::filesystem::path& path) const;
+  void Rename(const std::filesystem::path& from, const std::filesystem::path& to);
+
+ private:
+  std::map<std::filesystem::path, bool> Names;  // each name the run touched: whether it holds a file then
+};
+
 // Every folder operation takes a stop token last: once a stop is requested, it
 // finishes the file at hand and visits no more (Folder_Summary::Stopped).
 
@@ -100,34 +131,38 @@ void Change_Tag(File_Result& result, const Tag_Change& change, bool dry_run, Cha
 // "File to Tag": writes the artist and title read from the file's name into its
 // tag (appending one when it has none), keeping album, year, comment and genre.
 File_Result File_To_Tag(const std::filesystem::path& file, bool dry_run = false, Change_Recorder* recorder = nullptr);
-// Each file of the folder whose name passes the MP3 test.
+// Each file of the folder whose name passes the MP3 test, but those `kept_out` holds.
 Folder_Summary File_To_Tag_Folder(const std::filesystem::path& folder, const File_Observer& observer = {},
-                                  std::stop_token stop = {}, bool dry_run = false,
-                                  Change_Recorder* recorder = nullptr);
+                                  std::stop_token stop = {}, bool dry_run = false, Change_Recorder* recorder = nullptr,
+                                  const Kept_Out* kept_out = nullptr);
 
 // "Tag to File": renames the file to "Artist - Title.mp3" in `folder` after its
 // tag (each field up to its first NUL, trimmed of spaces). No tag, an empty artist
 // or title, or a "\" or "/" in either: Skipped. A control character (0x01 to 0x1F,
 // 0x7F) in either: Failed with Name_Error::Control_Character and no New_Path. A
 // file that cannot be read, or the new name taken: Failed, unless the file already
-// has the name (Skipped). A dry run renames nothing.
+// has the name (Skipped). A dry run renames nothing; with `planned`, it foresees
+// the names the run's earlier files would take and leave, and notes its own.
 File_Result Tag_To_File(const std::filesystem::path& file, const std::filesystem::path& folder, bool dry_run = false,
-                        Change_Recorder* recorder = nullptr);
-// Every file of the folder, whatever its name.
+                        Change_Recorder* recorder = nullptr, Planned_Names* planned = nullptr);
+// Every file of the folder, whatever its name, but those `kept_out` holds. A dry
+// run foresees its own renames (in `planned`, when given).
 Folder_Summary Tag_To_File_Folder(const std::filesystem::path& folder, bool dry_run = false,
                                   const File_Observer& observer = {}, std::stop_token stop = {},
-                                  Change_Recorder* recorder = nullptr);
+                                  Change_Recorder* recorder = nullptr, const Kept_Out* kept_out = nullptr,
+                                  Planned_Names* planned = nullptr);
 
 // The clean-ups: every `pattern` ("%20" or "_") in the file's name becomes one
 // space. Only the name changes, never the folder part. No pattern: Skipped.
 inline constexpr std::string_view Percent_20 = "%20";
 inline constexpr std::string_view Underscore = "_";
 File_Result Clean_Name(const std::filesystem::path& file, std::string_view pattern, bool dry_run = false,
-                       Change_Recorder* recorder = nullptr);
-// Every file of the folder, whatever its name.
+                       Change_Recorder* recorder = nullptr, Planned_Names* planned = nullptr);
+// Every file of the folder, whatever its name, but those `kept_out` holds.
 Folder_Summary Clean_Names_Folder(const std::filesystem::path& folder, std::string_view pattern, bool dry_run = false,
                                   const File_Observer& observer = {}, std::stop_token stop = {},
-                                  Change_Recorder* recorder = nullptr);
+                                  Change_Recorder* recorder = nullptr, const Kept_Out* kept_out = nullptr,
+                                  Planned_Names* planned = nullptr);
 
 // What the file system showed after a rename from `old_name` to `new_name` (in
 // one folder) failed, gathered only as far as the error calls for.
@@ -158,10 +193,10 @@ struct Field_Values {
 // gets one (blank but for the values). Every file is written, also with no value.
 File_Result Set_Fields(const std::filesystem::path& file, const Field_Values& values, bool dry_run = false,
                        Change_Recorder* recorder = nullptr);
-// Each file of the folder whose name passes the MP3 test.
+// Each file of the folder whose name passes the MP3 test, but those `kept_out` holds.
 Folder_Summary Set_Fields_Folder(const std::filesystem::path& folder, const Field_Values& values,
                                  const File_Observer& observer = {}, std::stop_token stop = {}, bool dry_run = false,
-                                 Change_Recorder* recorder = nullptr);
+                                 Change_Recorder* recorder = nullptr, const Kept_Out* kept_out = nullptr);
 
 // Runs `visit` on each file of the folder whose name passes the MP3 test, as the
 // operations above visit theirs: in folder order, summed up alike, stopping
@@ -169,7 +204,8 @@ Folder_Summary Set_Fields_Folder(const std::filesystem::path& folder, const Fiel
 // bytes (where an ID3v2 tag lies) as well as its ID3v1 tag.
 using File_Visit = std::function<File_Result(const std::filesystem::path& file)>;
 Folder_Summary For_Each_Mp3_File(const std::filesystem::path& folder, const File_Observer& observer,
-                                 const File_Visit& visit, std::stop_token stop = {});
+                                 const File_Visit& visit, std::stop_token stop = {},
+                                 const Kept_Out* kept_out = nullptr);
 
 // The line that tells how far a stopped folder operation came: "Stopped after 40
 // of 300 files; the rest were left as they were." Empty when it was not stopped.

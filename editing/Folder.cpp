@@ -234,6 +234,7 @@ class Name_Error_Category : public std::error_category {
       case Name_Error::New_Name_Too_Long: return std::errc::filename_too_long;
       case Name_Error::Empty_File_In_The_Way: return std::errc::file_exists;
       case Name_Error::Control_Character: return std::errc::invalid_argument;
+      case Name_Error::Taken_By_Earlier_Rename: return std::errc::file_exists;
     }
     return {code, *this};
   }
@@ -255,6 +256,7 @@ std::string Reason(const std::error_code& error) {
       case Name_Error::Empty_File_In_The_Way:
         return "a file with the new name already exists, an empty one, likely left over from an interrupted rename";
       case Name_Error::Control_Character: return "the name from its tag would hold a control character";
+      case Name_Error::Taken_By_Earlier_Rename: return "an earlier file of this run would take that name";
     }
     return "the name was refused";  // no such code is made; and message() must not come back here
   }

@@ -104,6 +104,7 @@ enum class Name_Error {
   New_Name_Too_Long = 1,  // a rename's new name (errc::filename_too_long)
   Empty_File_In_The_Way,  // the new name is an empty file, likely left by an interrupted rename (errc::file_exists)
   Control_Character,      // a name made from a tag would hold a control character (errc::invalid_argument)
+  Taken_By_Earlier_Rename,  // a dry run: an earlier file of the run would take the new name (errc::file_exists)
 };
 std::error_code Make_Error(Name_Error error);
 

@@ -18,6 +18,14 @@ namespace {
 constexpr std::string_view Changed_Since = "changed since";
 constexpr std::string_view Gone = "no longer there";
 constexpr std::string_view Name_Taken = "its former name is taken";
+// Not a reason: the file is back as it was before the change, and stays untouched.
+constexpr std::string_view Already = "already";
+
+class Not_Recorded_Category : public std::error_category {
+ public:
+  const char* name() const noexcept override { return "orvane.undo"; }
+  std::string message(int) const override { return "not changed: its undo record could not be written"; }
+};
 constexpr std::string_view Damaged_Record = "what was kept of its former ID3v2 tag does not add up";
 
 bool Exists(const std::filesystem::path& path) {
@@ -129,8 +137,15 @@ class File_View {
       return {};
     }
     std::error_code error;
-    Platform::File file = Platform::File::Open(real, Platform::File::Access::Read_Write, error);
+    // Locked from the second look until the close: another Orvane process that
+    // writes the file meanwhile is either seen here or waits.
+    Platform::File file = Platform::File::Open_Locked(real, Platform::File::Access::Read_Write, error);
     if (error) return error;
+    const std::uint64_t length_after = write.Had_Tag ? write.Former_Length : write.Former_Length + Tag_Size;
+    Tag_Bytes last{};
+    if (file.Size() != length_after || file.Read_At(length_after - Tag_Size, last) || last != write.Written) {
+      return std::make_error_code(std::errc::operation_canceled);
+    }
     error = write.Had_Tag ? file.Write_At(write.Former_Length - Tag_Size, write.Former)
                           : file.Truncate(write.Former_Length);
     const std::error_code closed = file.Close();
@@ -173,22 +188,27 @@ class File_View {
 };
 
 // Takes back one tag write; returns the reason for leaving the file alone, or
-// "" when it was (or would be) put back, or "=" when it never changed.
+// "" when it was (or would be) put back, "=" when it never changed, or Already
+// when it is back as it was before the change.
 std::string Undo_Tag(const File_Change& change, File_View& view) {
-  if (change.Left && view.Stamp(change.Path) != change.Left) {
-    return std::string(view.Exists(change.Path) ? Changed_Since : Gone);
-  }
   std::error_code error;
   const std::optional<File_Tail> tail = view.Tail(change.Path, error);
   if (!tail) return error == std::errc::no_such_file_or_directory ? std::string(Gone) : Reason(error);
   const Tag_Write& write = change.Write;
   const std::uint64_t length_after = write.Had_Tag ? write.Former_Length : write.Former_Length + Tag_Size;
-  if (tail->Length != length_after || tail->Last != write.Written) {
-    // A run killed between the record and the write leaves the file as it was.
-    const bool as_before = tail->Length == write.Former_Length && (!write.Had_Tag || tail->Last == write.Former);
-    return !change.Left && as_before ? "=" : std::string(Changed_Since);
+  const bool as_written = tail->Length == length_after && tail->Last == write.Written;
+  if (!as_written || (change.Left && view.Stamp(change.Path) != change.Left)) {
+    // A run killed between the record and the write, or an undo killed between
+    // the restore and its mark, leaves the file as it was before the change.
+    const bool as_before =
+        tail->Length == write.Former_Length &&
+        (write.Had_Tag ? tail->Last == write.Former : !tail->Last || !Is_Tag_Header(*tail->Last));
+    if (as_before) return change.Left ? std::string(Already) : "=";
+    return std::string(Changed_Since);
   }
   error = view.Restore_Tag(change);
+  // Another program wrote the file between the look and the write.
+  if (error == std::errc::operation_canceled) return std::string(Changed_Since);
   return error ? Reason(error) : std::string();
 }
 
@@ -218,15 +238,30 @@ std::string Undo_Id3v2(const File_Change& change, File_View& view) {
 
 std::string Undo_Rename(const File_Change& change, File_View& view) {
   if (!view.Exists(change.Path)) {
-    return !change.Left && view.Exists(change.Former_Path) ? "=" : std::string(Gone);
+    if (view.Exists(change.Former_Path)) {
+      if (!change.Left) return "=";
+      // Back under its former name: an undo that ended before it could say so.
+      if (view.Stamp(change.Former_Path) == change.Left) return std::string(Already);
+    }
+    return std::string(Gone);
   }
   if (change.Left && view.Stamp(change.Path) != change.Left) return std::string(Changed_Since);
+  // Without its end the rename may never have happened (its new name was taken,
+  // say): only the file it was made on, known by its stamp, goes back.
+  if (!change.Left && change.Former && view.Stamp(change.Path) != change.Former) {
+    return view.Exists(change.Former_Path) ? "=" : std::string(Changed_Since);
+  }
   const std::error_code error = view.Rename(change.Path, change.Former_Path);
   if (error == std::errc::file_exists) return std::string(Name_Taken);
   return error ? Reason(error) : std::string();
 }
 
 }  // namespace
+
+std::error_code Not_Recorded() {
+  static const Not_Recorded_Category category;
+  return {1, category};
+}
 
 std::optional<File_Stamp> Stamp_Of(const std::filesystem::path& path) {
   Platform::File_Status status;
@@ -243,17 +278,22 @@ std::error_code Update_Tag_Recorded(const std::filesystem::path& path, const Tag
   record.What = File_Change::Kind::Tag;
   record.Path = path;
   Tag_Left left;
+  bool recorded = false;
   const std::error_code error = Update_Tag_In_File(
       path, change,
       [&](const Tag_Write& write) {
         record.Write = write;
         record.Former = File_Stamp{write.Former_Length, write.Former_Modified};
-        return recorder->Before(record);
+        const std::error_code refused = recorder->Before(record);
+        recorded = !refused;
+        return refused;
       },
       &left);
   if (!error) {
     record.Left = File_Stamp{left.Length, left.Modified};
     recorder->After(std::move(record));
+  } else if (recorded) {
+    recorder->Failed(record);
   }
   return error;
 }
@@ -265,16 +305,21 @@ std::error_code Write_Id3v2_Recorded(const Id3v2_Access& access, const std::file
   record.What = File_Change::Kind::Id3v2;
   record.Path = path;
   bool told = false;
+  bool recorded = false;
   const std::error_code error = access.Write_Id3v2(path, changes, had_tag, [&](const Id3v2_Write& write) {
     record.V2 = Id3v2_Change{write.Former_Length, Delta_Of(write.Former, write.Written)};
     record.Former = Stamp_Of(path);
     told = true;
-    return recorder->Before(record);
+    const std::error_code refused = recorder->Before(record);
+    recorded = !refused;
+    return refused;
   });
   // A write that would have changed nothing was never made, nor told.
   if (!error && told) {
     record.Left = Stamp_Of(path);
     recorder->After(std::move(record));
+  } else if (error && recorded) {
+    recorder->Failed(record);
   }
   return error;
 }
@@ -286,11 +331,14 @@ std::error_code Rename_Recorded(const std::filesystem::path& from, const std::fi
   record.What = File_Change::Kind::Rename;
   record.Path = to;
   record.Former_Path = from;
+  record.Former = Stamp_Of(from);
   if (const std::error_code error = recorder->Before(record)) return error;
   const std::error_code error = Platform::Rename_No_Replace(from, to);
   if (!error) {
     record.Left = Stamp_Of(to);
     recorder->After(std::move(record));
+  } else {
+    recorder->Failed(record);
   }
   return error;
 }
@@ -324,7 +372,8 @@ Undo_Result Undo_Changes(const std::vector<File_Change>& changes, bool dry_run, 
       case File_Change::Kind::Id3v2: refusal = Undo_Id3v2(*it, view); break;
     }
     Undo_Outcome outcome = Undo_Outcome::Refused;
-    if (refusal.empty()) {
+    if (refusal.empty() || refusal == Already) {
+      refusal.clear();
       outcome = Undo_Outcome::Restored;
     } else if (refusal == "=") {
       outcome = Undo_Outcome::Unchanged;

@@ -58,7 +58,9 @@ struct File_Change {
   Tag_Write Write;
   // An ID3v2 write: the former tag to put back, and the tag the write left.
   Id3v2_Change V2;
-  // A tag or ID3v2 write: the file's stamp before it, put back with the bytes.
+  // A tag or ID3v2 write: the file's stamp before it, put back with the bytes. A
+  // rename: the file's stamp before it, which the rename keeps, to tell the file
+  // from another that took the new name should the rename's end be unknown.
   std::optional<File_Stamp> Former;
   // The file's stamp right after the change; nothing when the change was recorded
   // but its end was not (a run killed part-way).
@@ -70,14 +72,20 @@ struct File_Change {
 // Told of each change a command makes. Before() comes before any byte changes;
 // an error it returns stops the change, and the file stays as it was. After()
 // comes once the change has reached the file, with Left set; a change that
-// failed gets no After(). After() takes the change for its own, so that a
-// recorder keeping every change of a large folder copies none of them.
+// failed after Before() gets Failed() instead, so that an undo never takes back
+// what did not happen. After() takes the change for its own, so that a recorder
+// keeping every change of a large folder copies none of them.
 class Change_Recorder {
  public:
   virtual ~Change_Recorder() = default;
   virtual std::error_code Before(const File_Change& change) = 0;
   virtual void After(File_Change change) = 0;
+  virtual void Failed(const File_Change&) {}
 };
+
+// The error of a change that was not made because its recorder could not keep
+// it (a journal on a full disk): the file is as it was.
+std::error_code Not_Recorded();
 
 // A tag write through Update_Tag_In_File, told to `recorder` (when not null).
 std::error_code Update_Tag_Recorded(const std::filesystem::path& path, const Tag_Change& change,
@@ -117,9 +125,11 @@ using Undo_Observer = std::function<void(const File_Change& change, Undo_Outcome
 // differ; a renamed file is gone or its former name is taken) is not touched and
 // is refused. An ID3v2 tag is put back through `access`. A change recorded
 // without its end (Left unset) is taken back when the file shows it, and counted
-// Unchanged when the file is still as it was before. With `dry_run`, only checks:
-// nothing is touched, and Restored counts what would be. Once a stop is requested
-// on `stop`, no further file is looked at (both tags of one file still go
+// Unchanged when the file is still as it was before. A file already back in its
+// former state (an undo that ended before it could say so) counts as Restored
+// and is not touched. With `dry_run`, only checks: nothing is touched, and
+// Restored counts what would be. Once `stop` is requested, the change at hand is
+// finished and no further file is looked at (both tags of one file still go
 // together), and the result says how many changes were left.
 Undo_Result Undo_Changes(const std::vector<File_Change>& changes, bool dry_run = false,
                          const Undo_Observer& observer = {}, const Id3v2_Access& access = Taglib_Id3v2(),
@@ -130,7 +140,8 @@ Undo_Result Undo_Changes(const std::vector<File_Change>& changes, bool dry_run =
 // (each with its list of components) and room for every kind of change takes over
 // a kilobyte; here each folder is kept once, each file by its name, and each
 // change with what its own kind needs: a rename about 200 bytes, a tag write
-// about 500. Changes() gives them back exactly as they were added.
+// about 500. Changes() gives them back exactly as they were added, but for a
+// rename's Former stamp: each change kept reached its file, and Left tells it.
 class Kept_Changes {
  public:
   void Add(File_Change change);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -40,6 +41,24 @@ class File {
   // write past the file-size limit fails with std::errc::file_too_large instead of
   // killing the process.
   static File Open(const std::filesystem::path& path, Access access, std::error_code& error);
+
+  // Opens as Open does, then takes the file's advisory lock (flock, exclusive)
+  // and waits for it, so that programs that all lock a file before they read
+  // what their write depends on never lose one another's updates. Should the
+  // file have lost its name once the lock is taken (a rewrite renamed another
+  // over it meanwhile), the file now at the path is opened and locked instead;
+  // after a few such turns the open fails with
+  // std::errc::device_or_resource_busy. The lock lasts
+  // until the File is closed. A file system without locks gives an unlocked
+  // File. Size() and Status_At_Open() tell the file as of the lock. A flock
+  // belongs to the open, not to the process: while one File holds the lock,
+  // another File of the same process opened on that file must not lock it, or
+  // it waits forever.
+  static File Open_Locked(const std::filesystem::path& path, Access access, std::error_code& error);
+
+  // Takes the lock of Open_Locked on a File already open, without looking at
+  // the path again, and reads its status anew.
+  std::error_code Lock();
 
   File() = default;
   File(File&& other) noexcept;
@@ -90,6 +109,11 @@ class File {
   std::error_code Copy_Permissions_Of(const File& other);
 
  private:
+  // Open, and with `locked` Open_Locked's lock taken before the status is read;
+  // `links` gets the file's number of names.
+  static File Open_As(const std::filesystem::path& path, Access access, bool locked, std::error_code& error,
+                      std::uint64_t& links);
+
   int Handle = -1;
   int Flags = 0;           // the status flags it was opened with
   bool Appending = false;  // O_APPEND is on, since the last Append
@@ -143,11 +167,21 @@ struct Folder_Names {
 // "." and ".." never appear. On failure the result is empty and `error` says why.
 Folder_Names List_File_Names(const std::filesystem::path& folder, std::error_code& error);
 
-// A file that records are appended to, for a journal: created when missing, never
-// cut short. Move-only; closes on destruction.
+// A file that records are appended to, for a journal: never waited on (a FIFO
+// or device is refused), never cut short by accident, and locked against other
+// users of it while it is in use. Move-only; closes on destruction.
 class Append_File {
  public:
-  static Append_File Open(const std::filesystem::path& path, std::error_code& error);
+  // Read: an existing file, for reading only. Append: an existing file, for
+  // reading and appending. Create: the same, a missing file created first.
+  enum class Use { Read, Append, Create };
+
+  // Opens the regular file at `path` as `use` says, without blocking: a FIFO or
+  // device is refused with Not_A_Regular_File(), a folder with
+  // std::errc::is_a_directory. Create makes a missing file empty, readable and
+  // writable by its owner only, and exclusively: never through a symbolic link
+  // or over a file put in its place meanwhile.
+  static Append_File Open(const std::filesystem::path& path, Use use, std::error_code& error);
 
   Append_File() = default;
   Append_File(Append_File&& other) noexcept;
@@ -156,11 +190,36 @@ class Append_File {
   Append_File& operator=(const Append_File&) = delete;
   ~Append_File();
 
-  // Appends all of `bytes`; with `sync`, returns only once they are on the disk.
-  std::error_code Append(std::string_view bytes, bool sync);
+  // Whether the file belongs to the user running the program, and whether its
+  // permission bits let its group or other users write it, as of the open.
+  bool Owned_By_User() const { return Owned; }
+  bool Writable_By_Others() const { return Others_Write; }
+
+  // Takes the file's advisory lock (flock), exclusive to write, shared to read,
+  // and waits for it; `waiting`, when given, is called once before a wait, when
+  // another holds the lock. The lock lasts until the file is closed. A file
+  // system without locks leaves the file unlocked.
+  std::error_code Lock(bool exclusive, const std::function<void()>& waiting = {});
+
+  // The file's length now.
+  std::error_code Size(std::uint64_t& size) const;
+  // Reads exactly out.size() bytes at `offset`; a short read is an error.
+  std::error_code Read_At(std::uint64_t offset, std::span<char> out) const;
+  // Reads the whole file into `bytes`.
+  std::error_code Read_All(std::string& bytes) const;
+  // Cuts the file back to `length` bytes.
+  std::error_code Truncate(std::uint64_t length);
+
+  // Appends all of `bytes` at the file's end, and gives in `at` (when given) the
+  // offset where they begin; with `sync`, returns only once they are on the
+  // disk. A write that fails part-way (a full disk) is cut back off, so that the
+  // file never ends in a part of `bytes`.
+  std::error_code Append(std::string_view bytes, bool sync, std::uint64_t* at = nullptr);
 
  private:
   int Handle = -1;
+  bool Owned = false;
+  bool Others_Write = false;
 };
 
 }  // namespace Orvane::Platform

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,6 +43,18 @@ void Ignore_File_Size_Signal() {
   });
 }
 
+// Waits for the advisory lock of an open file. A file system that keeps no
+// locks (some network and FUSE ones) leaves the file unlocked: the write goes
+// ahead as it did before there were locks.
+std::error_code Take_Lock(int handle) {
+  while (::flock(handle, LOCK_EX) != 0) {
+    if (errno == EINTR) continue;
+    if (errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL) break;
+    return Last_Error();
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string Name_Of(const std::filesystem::path& path) { return path.filename().native(); }
@@ -53,6 +66,12 @@ std::string Path_Bytes(const std::filesystem::path& path) { return path.native()
 std::error_code Not_A_Regular_File() { return std::make_error_code(std::errc::not_supported); }
 
 File File::Open(const std::filesystem::path& path, Access access, std::error_code& error) {
+  std::uint64_t links = 0;
+  return Open_As(path, access, false, error, links);
+}
+
+File File::Open_As(const std::filesystem::path& path, Access access, bool locked, std::error_code& error,
+                   std::uint64_t& links) {
   error.clear();
   if (access == Access::Read_Write) Ignore_File_Size_Signal();
   // O_NONBLOCK keeps a FIFO without a writer from hanging the open; the fstat below
@@ -67,6 +86,12 @@ File File::Open(const std::filesystem::path& path, Access access, std::error_cod
     error = Last_Error();
     return file;
   }
+  // The lock comes before the look at the length: what another program wrote
+  // while this one waited counts.
+  if (locked && (error = Take_Lock(file.Handle))) {
+    file.Close();
+    return file;
+  }
   struct stat info {};
   if (::fstat(file.Handle, &info) != 0) {
     error = Last_Error();
@@ -79,7 +104,32 @@ File File::Open(const std::filesystem::path& path, Access access, std::error_cod
     return file;
   }
   file.Opened = Status_From(info);
+  links = static_cast<std::uint64_t>(info.st_nlink);
   return file;
+}
+
+std::error_code File::Lock() {
+  if (const std::error_code error = Take_Lock(Handle)) return error;
+  // What another program wrote while this one waited counts: the status is the
+  // one the read-modify-write starts from.
+  struct stat info {};
+  if (::fstat(Handle, &info) != 0) return Last_Error();
+  Opened = Status_From(info);
+  return {};
+}
+
+File File::Open_Locked(const std::filesystem::path& path, Access access, std::error_code& error) {
+  constexpr int Turns = 8;
+  for (int turn = 0; turn < Turns; ++turn) {
+    std::uint64_t links = 0;
+    File file = Open_As(path, access, true, error, links);
+    // A file replaced by a rename while this one waited has no name left: the
+    // write would go into the unlinked copy. The new file at the path is the
+    // one to write. (A file with other links is rewritten in place, never replaced.)
+    if (error || links > 0) return file;
+  }
+  error = std::make_error_code(std::errc::device_or_resource_busy);
+  return File();
 }
 
 File::File(File&& other) noexcept
@@ -319,22 +369,62 @@ Folder_Names List_File_Names(const std::filesystem::path& folder, std::error_cod
   return names;
 }
 
-Append_File Append_File::Open(const std::filesystem::path& path, std::error_code& error) {
+Append_File Append_File::Open(const std::filesystem::path& path, Use use, std::error_code& error) {
   error.clear();
+  // A journal held at its length by a file-size limit fails its append instead
+  // of ending the process.
+  if (use != Use::Read) Ignore_File_Size_Signal();
   Append_File file;
-  do {
-    file.Handle = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_CLOEXEC, 0644);
-  } while (file.Handle < 0 && errno == EINTR);
-  if (file.Handle < 0) error = Last_Error();
+  // O_NONBLOCK keeps a FIFO without a writer from hanging the open; the fstat
+  // below turns it away before a byte moves.
+  const int flags = (use == Use::Read ? O_RDONLY : O_RDWR | O_APPEND) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  // A file missing at the first look and made by someone else before the second:
+  // one more look takes theirs, as an open that found it would have.
+  for (int turn = 0; turn < 3 && file.Handle < 0; ++turn) {
+    do {
+      file.Handle = ::open(path.c_str(), flags);
+    } while (file.Handle < 0 && errno == EINTR);
+    if (file.Handle >= 0 || errno != ENOENT || use != Use::Create) break;
+    do {
+      file.Handle = ::open(path.c_str(), flags | O_CREAT | O_EXCL, 0600);
+    } while (file.Handle < 0 && errno == EINTR);
+    if (file.Handle < 0 && errno != EEXIST) break;
+  }
+  if (file.Handle < 0) {
+    error = Last_Error();
+    return file;
+  }
+  struct stat info {};
+  if (::fstat(file.Handle, &info) != 0) {
+    error = Last_Error();
+  } else if (S_ISDIR(info.st_mode)) {
+    error = std::make_error_code(std::errc::is_a_directory);
+  } else if (!S_ISREG(info.st_mode)) {
+    error = Not_A_Regular_File();
+  }
+  if (error) {
+    ::close(file.Handle);
+    file.Handle = -1;
+    return file;
+  }
+  // The flag had to be there for the open only.
+  (void)::fcntl(file.Handle, F_SETFL, flags & ~(O_NONBLOCK | O_CLOEXEC));
+  file.Owned = info.st_uid == ::geteuid();
+  file.Others_Write = (info.st_mode & (S_IWGRP | S_IWOTH)) != 0;
   return file;
 }
 
-Append_File::Append_File(Append_File&& other) noexcept : Handle(other.Handle) { other.Handle = -1; }
+Append_File::Append_File(Append_File&& other) noexcept
+    : Handle(other.Handle), Owned(other.Owned), Others_Write(other.Others_Write) {
+  other.Handle = -1;
+}
 
 Append_File& Append_File::operator=(Append_File&& other) noexcept {
   if (this != &other) {
     if (Handle >= 0) ::close(Handle);
     Handle = other.Handle;
+    Owned = other.Owned;
+    Others_Write = other.Others_Write;
     other.Handle = -1;
   }
   return *this;
@@ -344,16 +434,97 @@ Append_File::~Append_File() {
   if (Handle >= 0) ::close(Handle);
 }
 
-std::error_code Append_File::Append(std::string_view bytes, bool sync) {
-  while (!bytes.empty()) {
-    const ssize_t put = ::write(Handle, bytes.data(), bytes.size());
-    if (put < 0) {
+std::error_code Append_File::Lock(bool exclusive, const std::function<void()>& waiting) {
+  const int kind = exclusive ? LOCK_EX : LOCK_SH;
+  int result = ::flock(Handle, kind | LOCK_NB);
+  if (result != 0 && errno == EWOULDBLOCK) {
+    if (waiting) waiting();
+    do {
+      result = ::flock(Handle, kind);
+    } while (result != 0 && errno == EINTR);
+  }
+  if (result != 0 && errno != ENOLCK && errno != EOPNOTSUPP && errno != ENOSYS && errno != EINVAL) return Last_Error();
+  return {};
+}
+
+std::error_code Append_File::Size(std::uint64_t& size) const {
+  struct stat info {};
+  if (::fstat(Handle, &info) != 0) return Last_Error();
+  size = static_cast<std::uint64_t>(info.st_size);
+  return {};
+}
+
+std::error_code Append_File::Read_At(std::uint64_t offset, std::span<char> out) const {
+  std::size_t done = 0;
+  while (done < out.size()) {
+    const ssize_t got = ::pread(Handle, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
+    if (got < 0) {
       if (errno == EINTR) continue;
       return Last_Error();
     }
-    bytes.remove_prefix(static_cast<std::size_t>(put));
+    if (got == 0) return std::make_error_code(std::errc::io_error);
+    done += static_cast<std::size_t>(got);
   }
-  if (sync && ::fdatasync(Handle) != 0) return Last_Error();
+  return {};
+}
+
+std::error_code Append_File::Read_All(std::string& bytes) const {
+  std::uint64_t size = 0;
+  if (const std::error_code error = Size(size)) return error;
+  bytes.resize(static_cast<std::size_t>(size));
+  std::size_t done = 0;
+  // Until the end, wherever it is by now: a writer without the lock may add more.
+  for (;;) {
+    if (done == bytes.size()) bytes.resize(bytes.size() + 4096);
+    const ssize_t got = ::pread(Handle, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return Last_Error();
+    }
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  bytes.resize(done);
+  return {};
+}
+
+std::error_code Append_File::Truncate(std::uint64_t length) {
+  while (::ftruncate(Handle, static_cast<off_t>(length)) != 0) {
+    if (errno != EINTR) return Last_Error();
+  }
+  return {};
+}
+
+std::error_code Append_File::Append(std::string_view bytes, bool sync, std::uint64_t* at) {
+  std::size_t done = 0;
+  std::error_code error;
+  while (done < bytes.size()) {
+    const ssize_t put = ::write(Handle, bytes.data() + done, bytes.size() - done);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      error = Last_Error();
+      break;
+    }
+    if (put == 0) {
+      error = std::make_error_code(std::errc::io_error);
+      break;
+    }
+    done += static_cast<std::size_t>(put);
+  }
+  // With O_APPEND each write leaves the position just past its own bytes.
+  const off_t end = ::lseek(Handle, 0, SEEK_CUR);
+  // A file system that allocates late reports a full disk only when the bytes
+  // go to it: what did not reach the disk is cut off all the same.
+  if (!error && sync && ::fdatasync(Handle) != 0) error = Last_Error();
+  if (error) {
+    // Only our own bytes are cut off: never what anyone appended after them.
+    struct stat info {};
+    if (done > 0 && end >= 0 && ::fstat(Handle, &info) == 0 && info.st_size == end) {
+      (void)Truncate(static_cast<std::uint64_t>(end) - done);
+    }
+    return error;
+  }
+  if (at != nullptr) *at = static_cast<std::uint64_t>(end) - bytes.size();
   return {};
 }
 

@@ -103,7 +103,9 @@ std::error_code Write_Tag(const TagInfo& tag, const std::filesystem::path& path)
 std::error_code Update_Tag_In_File(const std::filesystem::path& path, const Tag_Change& change,
                                    const Before_Tag_Write& before, Tag_Left* left) {
   std::error_code error;
-  File file = File::Open(path, File::Access::Read_Write, error);
+  // Locked from before the read until the close: another Orvane process writing
+  // the same file waits, and then reads what this one wrote.
+  File file = File::Open_Locked(path, File::Access::Read_Write, error);
   if (error) return error;
   Found_Tag found;
   if ((error = Find_Tag(file, found))) return error;

@@ -44,7 +44,10 @@ std::error_code Write_Tag(const TagInfo& tag, const std::filesystem::path& path)
 
 // Read, change and write back with a single open: `change` receives the present
 // tag (or the blank record) and whether the file has one, and edits it in place;
-// the result goes where Write_Tag would put it. Returns as Write_Tag does.
+// the result goes where Write_Tag would put it. Returns as Write_Tag does. The
+// file's advisory lock is held from before the read until the close (see
+// Platform::File::Open_Locked), so that two processes changing one file, each
+// through this call, never lose an update: the second reads what the first wrote.
 using Tag_Change = std::function<void(TagInfo& tag, bool had_tag)>;
 
 // A write of Update_Tag_In_File as it is about to happen: enough to undo it.

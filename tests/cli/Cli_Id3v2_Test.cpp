@@ -184,7 +184,9 @@ TEST_F(CliId3v2Test, JournalUndoesTheId3v2WritesByteForByte) {
     would.replace(at, 15, "restored: ");
   }
   EXPECT_EQ(undo.Out, would) << "the dry run said what the undo did";
-  EXPECT_NE(undo.Out.find("restored: ./d.mp3\nrestored: ./c.mp3\n"), std::string::npos)
+  // The journal holds each path absolute, so that undo can run anywhere.
+  const std::string folder = std::filesystem::canonical(Folder.Path()).string() + "/";
+  EXPECT_NE(undo.Out.find("restored: " + folder + "d.mp3\nrestored: " + folder + "c.mp3\n"), std::string::npos)
       << "one line a file for both of its tags:\n" << undo.Out;
   EXPECT_EQ(Folder_Contents(Folder.Path()), before);
   EXPECT_EQ(Run({"undo", journal}).Out, "");
@@ -281,7 +283,8 @@ TEST_F(CliId3v2Test, Id3v2WriteChangedSinceIsLeftAloneAndNamed) {
   const Cli_Run undo = Run({"undo", journal});
   EXPECT_EQ(undo.Status, 1);
   EXPECT_EQ(undo.Out, "");
-  EXPECT_EQ(undo.Err, "orvane-cli: a.mp3: not restored: changed since\n");
+  EXPECT_EQ(undo.Err, "orvane-cli: " + (std::filesystem::canonical(Folder.Path()) / "a.mp3").string() +
+                          ": not restored: changed since\n");
   EXPECT_EQ(Read_File(Folder / "a.mp3"), theirs);
 }
 

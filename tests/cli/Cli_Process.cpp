@@ -117,6 +117,13 @@ bool Cli_Process::Read_Some(int& handle, std::string& target) {
   return false;
 }
 
+bool Cli_Process::Ended() const {
+  siginfo_t info{};
+  return ::waitid(P_PID, static_cast<id_t>(Pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == Pid;
+}
+
+void Cli_Process::Close_Out() { Close(Out_Read); }
+
 void Cli_Process::Read_Out_Until(const std::string& text) {
   while (Out_Read >= 0 && Result.Out.find(text) == std::string::npos) Read_Some(Out_Read, Result.Out);
 }

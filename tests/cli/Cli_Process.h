@@ -37,6 +37,12 @@ class Cli_Process {
   bool Started() const { return Pid > 0; }
   pid_t Id() const { return Pid; }
 
+  // Whether the program has ended (it is not reaped: Finish still tells how).
+  bool Ended() const;
+
+  // Closes our end of its standard output, as `| head -1` does once it has its line.
+  void Close_Out();
+
   // Reads standard output until it holds `text` (or the program closed it).
   void Read_Out_Until(const std::string& text);
   const std::string& Out_So_Far() const { return Result.Out; }

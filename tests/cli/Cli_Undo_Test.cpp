@@ -140,8 +140,10 @@ TEST_F(CliUndoTest, FileChangedSinceIsLeftAloneAndNamed) {
 
   const Cli_Run undo = Run({"undo", journal});
   EXPECT_EQ(undo.Status, 1);
-  EXPECT_EQ(undo.Out, "restored: ./a.mp3\n");
-  EXPECT_EQ(undo.Err, "orvane-cli: ./b.mp3: not restored: changed since\n");
+  // The journal holds each path absolute, so that undo can run anywhere.
+  const std::string folder = std::filesystem::canonical(Folder.Path()).string() + "/";
+  EXPECT_EQ(undo.Out, "restored: " + folder + "a.mp3\n");
+  EXPECT_EQ(undo.Err, "orvane-cli: " + folder + "b.mp3: not restored: changed since\n");
   EXPECT_EQ(Read_File(Folder / "a.mp3"), Audio(100));
   EXPECT_EQ(Read_File(Folder / "b.mp3"), theirs);
 }

@@ -2,7 +2,10 @@
 
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <sched.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -90,12 +93,52 @@ std::string Id3v2_Bytes_Of(std::string_view title, std::string_view artist, std:
          static_cast<char>(size & 0x7F) + frames;
 }
 
+Tiny_Disk::Tiny_Disk(std::size_t bytes) {
+  const std::string options = "size=" + std::to_string(bytes) + ",mode=0700";
+  Mounted_ = ::mount("tmpfs", Folder.Path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
+}
+
+Tiny_Disk::~Tiny_Disk() {
+  if (Mounted_) ::umount2(Folder.Path().c_str(), MNT_DETACH);
+}
+
+void Tiny_Disk::Fill() {
+  const int handle = ::open((Folder.Path() / "filler").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  if (handle < 0) return;
+  const std::string block(512, 'f');
+  for (std::size_t size = block.size(); size > 0; size /= 2) {
+    while (::write(handle, block.data(), size) == static_cast<ssize_t>(size)) {
+    }
+  }
+  ::close(handle);
+}
+
+void Tiny_Disk::Free() { ::unlink((Folder.Path() / "filler").c_str()); }
+
+bool Locks_Are_Shown() { return std::ifstream("/proc/locks").good(); }
+
+bool Wait_For_Lock_Waiter(const std::filesystem::path& file, const std::function<bool()>& gave_up) {
+  struct stat info {};
+  if (::stat(file.c_str(), &info) != 0 || !Locks_Are_Shown()) return false;
+  // "2: -> FLOCK  ADVISORY  WRITE 1234 fd:01:INODE 0 EOF" for a process that waits.
+  const std::string inode = ":" + std::to_string(info.st_ino) + " ";
+  while (!gave_up()) {
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);) {
+      if (line.find("-> FLOCK") != std::string::npos && line.find(inode) != std::string::npos) return true;
+    }
+    ::sched_yield();
+  }
+  return false;
+}
+
 bool Make_Unwritable(const std::filesystem::path& path) {
   if (::geteuid() == 0) return Set_Immutable(path, true);
   std::error_code error;
-  std::filesystem::permissions(path, std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
-                                         std::filesystem::perms::others_write,
-                               std::filesystem::perm_options::remove, error);
+  std::filesystem::permissions(
+      path,
+      std::filesystem::perms::owner_write | std::filesystem::perms::group_write | std::filesystem::perms::others_write,
+      std::filesystem::perm_options::remove, error);
   return !error;
 }
 
@@ -105,8 +148,7 @@ void Make_Writable(const std::filesystem::path& path) {
     return;
   }
   std::error_code ignored;
-  std::filesystem::permissions(path, std::filesystem::perms::owner_write, std::filesystem::perm_options::add,
-                               ignored);
+  std::filesystem::permissions(path, std::filesystem::perms::owner_write, std::filesystem::perm_options::add, ignored);
 }
 
 }  // namespace Orvane::Testing

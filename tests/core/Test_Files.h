@@ -3,6 +3,7 @@
 // hold also when the tests run as root.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,34 @@ std::string Tag_Bytes_Of(std::string_view title, std::string_view artist, std::s
 // An ID3v2.3 tag with the given title and artist (ISO-8859-1 text frames) and
 // `padding` zero bytes after them. Texts of at most 126 bytes.
 std::string Id3v2_Bytes_Of(std::string_view title, std::string_view artist, std::size_t padding = 64);
+
+// A tmpfs of `bytes` mounted on a fresh folder, for a disk that fills up;
+// unmounted with the folder. Mounted() is false where mounting is not allowed
+// (not root, no right to mount in this container); the caller then skips.
+class Tiny_Disk {
+ public:
+  explicit Tiny_Disk(std::size_t bytes);
+  ~Tiny_Disk();
+  Tiny_Disk(const Tiny_Disk&) = delete;
+  Tiny_Disk& operator=(const Tiny_Disk&) = delete;
+
+  bool Mounted() const { return Mounted_; }
+  std::filesystem::path operator/(std::string_view name) const { return Folder.Path() / name; }
+  // Fills what is left of it with one file, "filler"; Free() removes that file.
+  void Fill();
+  void Free();
+
+ private:
+  Temp_Folder Folder;
+  bool Mounted_ = false;
+};
+
+// Waits until some process waits for the advisory lock (flock) of `file`, as
+// /proc/locks shows; false when `gave_up` turns true first, or when the system
+// does not show its locks. Each look costs a read of /proc/locks; nothing is timed.
+bool Wait_For_Lock_Waiter(const std::filesystem::path& file, const std::function<bool()>& gave_up);
+// Whether the system shows its locks (/proc/locks can be read).
+bool Locks_Are_Shown();
 
 // Makes the file refuse writes, for root too: as root through the immutable flag
 // (which refuses renames as well), otherwise through the permission bits. Returns

@@ -16,9 +16,11 @@ class Recording : public Change_Recorder {
     return Refuse;
   }
   void After(File_Change change) override { Changes.push_back(std::move(change)); }
+  void Failed(const File_Change& change) override { Failures.push_back(change); }
 
-  std::vector<File_Change> Befores;  // as told before each change
-  std::vector<File_Change> Changes;  // as told once each change reached its file
+  std::vector<File_Change> Befores;   // as told before each change
+  std::vector<File_Change> Changes;   // as told once each change reached its file
+  std::vector<File_Change> Failures;  // as told once each change failed after Before
   std::error_code Refuse;            // what Before returns
 };
 

@@ -161,6 +161,85 @@ TEST_F(Undo, ChangeRecordedWithoutItsEnd) {
   EXPECT_EQ(Read_File(Folder / "b.mp3"), Audio(300));
 }
 
+// A change that fails after it was recorded (the new name taken) is told as
+// failed, never as done.
+TEST_F(Undo, AChangeThatFailsIsToldAsFailed) {
+  Write_File(Folder / "a_b.mp3", Audio(100));
+  Write_File(Folder / "a b.mp3", "someone else's");
+  Recording recording;
+  EXPECT_EQ(Rename_Recorded(Folder / "a_b.mp3", Folder / "a b.mp3", &recording), std::errc::file_exists);
+  ASSERT_EQ(recording.Befores.size(), 1u);
+  EXPECT_TRUE(recording.Changes.empty());
+  ASSERT_EQ(recording.Failures.size(), 1u);
+  ASSERT_TRUE(recording.Failures[0].Former.has_value()) << "the stamp that tells the file from another";
+  EXPECT_EQ(recording.Failures[0].Former->Size, 100u);
+  ASSERT_TRUE(Make_Unwritable(Folder / "a_b.mp3"));
+  EXPECT_TRUE(Update_Tag_Recorded(Folder / "a_b.mp3", Title_Change("New"), &recording));
+  Make_Writable(Folder / "a_b.mp3");
+  EXPECT_EQ(recording.Befores.size(), 1u) << "a file that cannot be opened is never recorded";
+}
+
+// Without its end, a rename goes back only for the file it was made on: a file
+// someone else put under the new name stays; the renamed one goes back.
+TEST_F(Undo, ARenameWithoutItsEndGoesBackOnlyForItsOwnFile) {
+  Write_File(Folder / "a_b.mp3", Audio(100));
+  Recording recording;
+  ASSERT_FALSE(Rename_Recorded(Folder / "a_b.mp3", Folder / "a b.mp3", &recording));
+  std::vector<File_Change> unfinished = recording.Befores;
+  unfinished[0].Left.reset();
+  std::filesystem::rename(Folder / "a b.mp3", Folder / "mine.mp3");
+  Write_File(Folder / "a b.mp3", "someone else's");
+  Undo_Result result = Undo_Changes(unfinished);
+  ASSERT_EQ(result.Refused.size(), 1u);
+  EXPECT_EQ(result.Refused[0].Reason, "changed since");
+  EXPECT_EQ(Read_File(Folder / "a b.mp3"), "someone else's");
+
+  std::filesystem::remove(Folder / "a b.mp3");
+  std::filesystem::rename(Folder / "mine.mp3", Folder / "a b.mp3");
+  result = Undo_Changes(unfinished);
+  EXPECT_EQ(result.Restored, 1u);
+  EXPECT_EQ(Read_File(Folder / "a_b.mp3"), Audio(100));
+}
+
+// An undo that ended between a restore and its mark leaves the file as it was
+// before the change: the next undo counts it restored and touches nothing.
+TEST_F(Undo, AFileAlreadyBackAsItWasCountsAsRestored) {
+  Write_File(Folder / "a.mp3", Audio(300) + Tag_Bytes_Of("Old", "Artist"));
+  Write_File(Folder / "b.mp3", Audio(300));
+  Write_File(Folder / "c_d.mp3", Audio(300));
+  Recording recording;
+  ASSERT_FALSE(Update_Tag_Recorded(Folder / "a.mp3", Title_Change("New"), &recording));
+  ASSERT_FALSE(Update_Tag_Recorded(Folder / "b.mp3", Title_Change("New"), &recording));
+  ASSERT_FALSE(Rename_Recorded(Folder / "c_d.mp3", Folder / "c d.mp3", &recording));
+  ASSERT_EQ(Undo_Changes(recording.Changes).Restored, 3u);
+  const auto time = std::filesystem::last_write_time(Folder / "a.mp3");
+  for (const bool dry_run : {true, false}) {
+    const Undo_Result again = Undo_Changes(recording.Changes, dry_run);
+    EXPECT_EQ(again.Restored, 3u);
+    EXPECT_TRUE(again.Refused.empty());
+  }
+  EXPECT_EQ(std::filesystem::last_write_time(Folder / "a.mp3"), time);
+  EXPECT_EQ(Read_File(Folder / "b.mp3"), Audio(300));
+}
+
+// A stop requested while an undo goes ends it after the change at hand.
+TEST_F(Undo, StopsBetweenChangesWhenAsked) {
+  Recording recording;
+  for (const char* name : {"a.mp3", "b.mp3", "c.mp3"}) {
+    Write_File(Folder / name, Audio(100));
+    ASSERT_FALSE(Update_Tag_Recorded(Folder / name, Title_Change("New"), &recording));
+  }
+  std::stop_source stop;
+  std::size_t told = 0;
+  const Undo_Result result = Undo_Changes(
+      recording.Changes, false, [&](const File_Change&, Undo_Outcome, std::string_view) { ++told, stop.request_stop(); },
+      Taglib_Id3v2(), stop.get_token());
+  EXPECT_EQ(told, 1u);
+  EXPECT_EQ(result.Restored, 1u);
+  EXPECT_EQ(Read_File(Folder / "c.mp3"), Audio(100));
+  EXPECT_EQ(Read_File(Folder / "a.mp3").size(), 228u);
+}
+
 TEST_F(Undo, DryRunTouchesNothing) {
   Write_File(Folder / "a_b.mp3", Audio(100));
   Recording recording;
