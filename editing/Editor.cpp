@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "editing/Folder.h"
+#include "tag/Code_Page.h"
 #include "tag/Genres.h"
 #include "tag/Tag_File.h"
 
@@ -40,13 +41,14 @@ Editor::Editor(Window_Ports ports) : Ports(ports) {}
 
 void Editor::Load() { Ports.genre_box.Fill(Genre_Box_Order()); }
 
-void Editor::Accept_Folder(const std::filesystem::path& folder) {
-  if (folder.empty()) return;
+bool Editor::Accept_Folder(const std::filesystem::path& folder) {
+  if (folder.empty() || !Settle_Edits()) return false;
   Last_Folder_ = folder;
   Current_Dir_ = folder;
   Populate_List(folder);
   Current_File_.clear();
   EraseTXTBoxes();
+  return true;
 }
 
 void Editor::Populate_List(const std::filesystem::path& Directory) {
@@ -61,10 +63,15 @@ void Editor::List_Click(const std::optional<std::filesystem::path>& selected_key
 }
 
 void Editor::List_DblClick(const std::optional<std::filesystem::path>& selected_key) {
-  if (selected_key) Open_File(*selected_key);
+  if (selected_key && Settle_Edits()) Open_File(*selected_key);
 }
 
-void Editor::Command2_Click() { On_Current_File(&Editor::Open_File); }
+void Editor::Command2_Click() {
+  if (Current_File_.empty()) return Warn(Texts::Select_A_File);
+  // The write of edits closes the file: the one to open is kept first.
+  const std::filesystem::path file = Current_File_;
+  if (Settle_Edits()) Open_File(file);
+}
 
 void Editor::UpdateTag_Click() { On_Current_File(&Editor::Update_Tag); }
 
@@ -89,6 +96,12 @@ void Editor::Open_File(const std::filesystem::path& path) {
   Current_File_ = path;
   EraseTXTBoxes();
   const Tags_Read tags = Id3v2->Read_Tags(path);
+  if (tags.V1.Error && !Stamp_Of(path)) {
+    // Gone (or out of reach) since the list was made: nothing to show.
+    Current_File_.clear();
+    return Warn("\"" + Display_Path(path) + "\" cannot be opened: " + Reason(tags.V1.Error) + ".");
+  }
+  Fields_From_ = path;
   TagInfo tag = tags.V1.Tag;
   for (std::size_t i = 0; i < Text_Fields.size(); ++i) {
     const std::string read = Field_Text(Field_Of(tag, Text_Fields[i]));
@@ -99,7 +112,8 @@ void Editor::Open_File(const std::filesystem::path& path) {
     Opened[i] = std::move(opened);
   }
   const std::uint8_t code = Genre_Code(tag);
-  Ports.fields.Set_Text(Edit_Field::Genre_Code, std::to_string(code));
+  Opened_Genre_Code = std::to_string(code);
+  Ports.fields.Set_Text(Edit_Field::Genre_Code, Opened_Genre_Code);
   Ports.genre_box.Select(Genre_Lookup(code, 1));
   Set_Notice(Id3v2_Notice(tags));
 }
@@ -114,7 +128,32 @@ void Editor::EraseTXTBoxes() {
   Ports.fields.Set_Text(Edit_Field::Genre_Code, "");
   Ports.genre_box.Select(-1);
   Opened = {};
+  Opened_Genre_Code.clear();
+  Fields_From_.clear();
   Set_Notice({});
+}
+
+bool Editor::Fields_Edited() const {
+  if (Ports.fields.Text(Edit_Field::Genre_Code) != Opened_Genre_Code) return true;
+  for (std::size_t i = 0; i < Text_Fields.size(); ++i) {
+    const std::string shown = Ports.fields.Text(Text_Fields[i]);
+    if (Opened[i] ? shown != Opened[i]->Shown : !shown.empty()) return true;
+  }
+  return false;
+}
+
+bool Editor::Settle_Edits() {
+  // Text typed without a file is kept for Update All Tags, not asked about.
+  if (Fields_From_.empty() || !Fields_Edited()) return true;
+  switch (Ports.messages.Ask_Unwritten(Fields_From_)) {
+    case Unwritten_Answer::Discard: return true;
+    case Unwritten_Answer::Cancel: return false;
+    case Unwritten_Answer::Write: break;
+  }
+  const std::filesystem::path file = Fields_From_;
+  Update_Tag(file);
+  // A write that failed keeps the fields, and has said why.
+  return Fields_From_.empty();
 }
 
 std::string Editor::Field_Value(Edit_Field field) const {
@@ -143,7 +182,7 @@ void Editor::Update_Tag(const std::filesystem::path& path) {
     if (const auto name = Genre_Name(*code)) texts[static_cast<std::size_t>(Id3v2_Field::Genre)] = std::string(*name);
   }
 
-  History.Begin_Step();
+  History.Begin_Step("Update Tag");
   const File_Result written = Written_In_Step(path, texts, false, [&](Change_Recorder* recorder) {
     File_Result result{path, {}, Outcome::Changed};
     result.Error = Update_Tag_Recorded(
@@ -168,9 +207,49 @@ void Editor::Update_Tag(const std::filesystem::path& path) {
   Ports.messages.Show({std::move(text), std::string(Texts::Information), Message_Icon::Information});
 }
 
+std::vector<std::pair<int, std::string>> Editor::Code_Pages() {
+  std::vector<std::pair<int, std::string>> pages;
+  for (const int number : Known_Code_Pages) {
+    if (const Code_Page* page = Find_Code_Page(number)) pages.emplace_back(number, page->Name());
+  }
+  return pages;
+}
+
+int Editor::Code_Page_Number() const { return Ansi_Code_Page().Number(); }
+
+std::string Editor::Code_Page_Name() const { return Ansi_Code_Page().Name(); }
+
+bool Editor::Choose_Code_Page(int number) {
+  const Code_Page* page = Find_Code_Page(number);
+  if (page == nullptr || !Settle_Edits()) return false;
+  Use_Code_Page(*page);
+  // The fields show the tag's bytes as the new page reads them.
+  if (!Fields_From_.empty()) {
+    const std::filesystem::path file = Fields_From_;
+    const std::filesystem::path current = Current_File_;
+    Open_File(file);
+    if (!Current_File_.empty()) Current_File_ = current;
+  }
+  return true;
+}
+
 void Editor::Refresh() {
   Close_File_Click();
   Populate_List(Current_Dir_);
+}
+
+void Editor::Reload() {
+  if (Current_Dir_.empty()) return;
+  std::error_code error;  // an unreadable folder is simply an empty list
+  Name_List names = List_Folder(Current_Dir_, error);
+  names.Keep_If(Is_Mp3_Name);
+  if (!Current_File_.empty()) {
+    const std::string name = Current_File_.filename().native();
+    bool listed = false;
+    for (const std::string_view listed_name : names) listed = listed || listed_name == name;
+    if (!listed) Current_File_.clear();
+  }
+  Ports.list.Show_Files(Current_Dir_, std::move(names));
 }
 
 void Editor::mnuUndo_Click() {
@@ -178,9 +257,33 @@ void Editor::mnuUndo_Click() {
     return Ports.messages.Show(
         {std::string(Texts::Nothing_To_Undo), std::string(Texts::Information), Message_Icon::Information});
   }
-  const Undo_Result result = History.Undo_Last(*Id3v2);
+  const std::string command = History.Last_Command();
+  const Undo_Result result = History.Undo_Last(*Id3v2, Ports.progress.Begin(), [this](std::size_t done, std::size_t total) {
+    Ports.progress.Step(done, total);
+  });
   Refresh();
-  Ports.messages.Show({Undo_Lines(result), std::string(Texts::Information), Message_Icon::Information});
+  const Message_Icon icon = result.Refused.empty() ? Message_Icon::Information : Message_Icon::Warning;
+  Ports.messages.Show({Undo_Message(command, result), std::string(Texts::Information), icon});
+}
+
+std::string Editor::Undo_Message(const std::string& command, const Undo_Result& result) {
+  const std::size_t refused = result.Refused.size();
+  const std::size_t total = result.Restored + refused;
+  const auto files = [](std::size_t n) { return std::to_string(n) + (n == 1 ? " file" : " files"); };
+  std::string text = "Undo " + command + ": " +
+                     (refused == 0 ? files(total) : std::to_string(result.Restored) + " of " + files(total)) +
+                     " restored.";
+  if (refused > 0) {
+    // The names and reasons of the files left alone, as the undo tells them.
+    const std::string lines = Undo_Lines(result);
+    text += lines.substr(lines.find("\n\n"));
+  }
+  if (result.Stopped) {
+    const std::size_t visited = total + result.Unchanged;
+    text = "Stopped after " + std::to_string(visited) + " of " + files(result.Files) +
+           "; Undo takes back the rest next.\n\n" + text;
+  }
+  return text;
 }
 
 void Editor::Warn(std::string_view text) {

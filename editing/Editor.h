@@ -10,6 +10,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "editing/Batch.h"
 #include "editing/Id3v2_Step.h"
@@ -54,8 +56,9 @@ class Editor {
   const std::filesystem::path& Current_File() const { return Current_File_; }
 
   // The folder chooser's answer: an empty path (cancelled) changes nothing;
-  // otherwise the folder becomes current, is listed, and the file is closed.
-  void Accept_Folder(const std::filesystem::path& folder);
+  // otherwise, once edits not yet written are settled (Settle_Edits), the folder
+  // becomes current, is listed, and the file is closed. False when nothing changed.
+  bool Accept_Folder(const std::filesystem::path& folder);
 
   // Rebuilds the list from the MP3 files of `Directory`. A folder that cannot be
   // read gives an empty list. Changes nothing else.
@@ -65,8 +68,10 @@ class Editor {
   // fields stay. Without a selection nothing changes.
   void List_Click(const std::optional<std::filesystem::path>& selected_key);
   // A double-click: opens the selected entry's file; without a selection nothing.
+  // Edits not yet written are settled first.
   void List_DblClick(const std::optional<std::filesystem::path>& selected_key);
-  // "Open File": opens the current file, or asks for one.
+  // "Open File": opens the current file, or asks for one; edits not yet written
+  // are settled first.
   void Command2_Click();
   // "Update Tag": writes the edit fields into the current file, or asks for one.
   void UpdateTag_Click();
@@ -74,7 +79,19 @@ class Editor {
   void Combo1_Click(std::int16_t position);
 
   // Makes `path` current and shows its tag (or the blank record) in the fields.
+  // A file that cannot be read (one gone since the list was made) is told so,
+  // and no file is current.
   void Open_File(const std::filesystem::path& path);
+  // The file whose tag the fields hold, from Open_File until they are cleared;
+  // empty when they hold none.
+  const std::filesystem::path& Fields_From() const { return Fields_From_; }
+  // Whether the fields hold what no file has: edits of the tag of Fields_From,
+  // or, with none, any text or genre at all.
+  bool Fields_Edited() const;
+  // Before the fields' edits of Fields_From's tag are dropped: asks the window
+  // what to do. Write writes them (Update_Tag); false when the user cancels or
+  // the write fails, and then nothing may be dropped. True at once without edits.
+  bool Settle_Edits();
   // Forgets the current file and clears the edit fields.
   void Close_File_Click();
   // Empties the five fields and txtGenreCode and clears the genre selection.
@@ -86,11 +103,27 @@ class Editor {
 
   // Forgets the current file and lists Current_Dir afresh.
   void Refresh();
+  // "Refresh": lists Current_Dir afresh, keeping the current file while it is
+  // still there and the fields as they are.
+  void Reload();
+
+  // The code pages the tags may be read and written in (those orvane-cli
+  // --encoding knows), by number and name, in the order Windows lists them.
+  static std::vector<std::pair<int, std::string>> Code_Pages();
+  // The page in use, by number and name.
+  int Code_Page_Number() const;
+  std::string Code_Page_Name() const;
+  // Every tag is read and written in the page `number` from now on. The fields'
+  // tag is read again in it, once edits not yet written are settled; false when
+  // the user kept them, or the page is none of Code_Pages, and nothing changed.
+  bool Choose_Code_Page(int number);
 
   // "Undo": takes back the files the last changing command changed (an Update
   // Tag, a File Options or a whole Folder Options command), leaving alone each
   // file changed since by anyone else; then the refresh, and a message that
-  // says how many files were restored and names those left alone.
+  // names the command, says how many files were restored and names those left
+  // alone. It reports its progress as the folder operations do; stopped there,
+  // the files not reached stay for the next Undo.
   void mnuUndo_Click();
   // Whether a command could be undone.
   bool Can_Undo() const { return !History.Empty(); }
@@ -178,16 +211,20 @@ class Editor {
   void On_Current_File(void (Editor::*operation)(const std::filesystem::path&));
   void On_Current_Dir(void (Editor::*operation)(const std::filesystem::path&));
   void Warn(std::string_view text);
+  // The message at the end of a folder operation: a warning when any file failed.
   void Inform(std::string_view text, std::string_view title, const Folder_Summary& summary);
   void Report_Rename(const File_Result& result);
   // After a tag write to the current file: why it failed, or what text it lost.
   void Report_Tag_Write(const File_Result& result);
-  void Clean_Current_File(const std::filesystem::path& path, std::string_view pattern);
-  void Clean_Folder(const std::filesystem::path& folder, std::string_view pattern, std::string_view done_text);
+  void Clean_Current_File(const std::filesystem::path& path, std::string_view pattern, std::string_view command);
+  void Clean_Folder(const std::filesystem::path& folder, std::string_view pattern, std::string_view done_text,
+                    std::string_view command);
   // Passes a folder operation's progress on to the window.
   File_Observer Progress_Observer();
 
   void Set_Notice(std::string notice);
+  // The message of an undo of `command`.
+  static std::string Undo_Message(const std::string& command, const Undo_Result& result);
   // "File to Tag" on one file, its ID3v2 tag kept in step while Keep_Id3v2 is on.
   File_Result File2Tag_Kept(const std::filesystem::path& file);
   // An ID3v1 write, with `texts` put into the ID3v2 tag too while Keep_Id3v2 is
@@ -204,7 +241,9 @@ class Editor {
   std::filesystem::path Current_Dir_;
   std::filesystem::path Last_Folder_;
   std::filesystem::path Current_File_;
+  std::filesystem::path Fields_From_;
   std::array<std::optional<Opened_Text>, 5> Opened;
+  std::string Opened_Genre_Code;
 };
 
 }  // namespace Orvane

@@ -32,7 +32,7 @@ File_Result Editor::File2Tag_Kept(const std::filesystem::path& file) {
 }
 
 void Editor::File2Tag_File(const std::filesystem::path& path) {
-  History.Begin_Step();
+  History.Begin_Step("File to Tag");
   const File_Result result = File2Tag_Kept(path);
   Refresh();
   Report_Tag_Write(result);
@@ -48,7 +48,7 @@ void Editor::Report_Tag_Write(const File_Result& result) {
 }
 
 void Editor::File2Tag_Folder(const std::filesystem::path& folder) {
-  History.Begin_Step();
+  History.Begin_Step("File to Tag");
   const std::stop_token stop = Ports.progress.Begin();
   const Folder_Summary summary =
       Keep_Id3v2_ ? For_Each_Mp3_File(
@@ -61,7 +61,7 @@ void Editor::File2Tag_Folder(const std::filesystem::path& folder) {
 }
 
 void Editor::Tag2File_File(const std::filesystem::path& path) {
-  History.Begin_Step();
+  History.Begin_Step("Tag to File");
   const File_Result result = Tag_To_File(path, Current_Dir_, false, &History);
   // A file that cannot be read counts as one without a tag here.
   if (!result.Had_Tag) Warn(Texts::No_Tag);
@@ -70,24 +70,26 @@ void Editor::Tag2File_File(const std::filesystem::path& path) {
 }
 
 void Editor::Tag2File_Folder(const std::filesystem::path& folder) {
-  History.Begin_Step();
+  History.Begin_Step("Tag to File");
   const Folder_Summary summary =
       Tag_To_File_Folder(folder, false, Progress_Observer(), Ports.progress.Begin(), &History);
   Refresh();
   Inform(Texts::Names_From_Tags, Texts::Information, summary);
 }
 
-void Editor::Remove20_File(const std::filesystem::path& path) { Clean_Current_File(path, Percent_20); }
+void Editor::Remove20_File(const std::filesystem::path& path) { Clean_Current_File(path, Percent_20, "Remove %20"); }
 
-void Editor::RemoveScore_File(const std::filesystem::path& path) { Clean_Current_File(path, Underscore); }
+void Editor::RemoveScore_File(const std::filesystem::path& path) {
+  Clean_Current_File(path, Underscore, "Remove Underscore");
+}
 
 void Editor::Remove(const std::filesystem::path& Directory) {
   if (Directory.empty()) return Warn(Texts::Choose_A_Folder);
-  Clean_Folder(Directory, Percent_20, Texts::Percent_20_Removed);
+  Clean_Folder(Directory, Percent_20, Texts::Percent_20_Removed, "Remove %20");
 }
 
 void Editor::RemoveScore_Folder(const std::filesystem::path& folder) {
-  Clean_Folder(folder, Underscore, Texts::Underscores_Removed);
+  Clean_Folder(folder, Underscore, Texts::Underscores_Removed, "Remove Underscores");
 }
 
 void Editor::Fix_All_Tags(const std::filesystem::path& Directory) {
@@ -105,7 +107,7 @@ void Editor::Fix_All_Tags(const std::filesystem::path& Directory) {
       texts[i] = std::string(Trim_Right(Until_Nul(*values.Texts[i])));
     }
   }
-  History.Begin_Step();
+  History.Begin_Step("Update All Tags");
   const std::stop_token stop = Ports.progress.Begin();
   const Folder_Summary summary =
       Keep_Id3v2_ ? For_Each_Mp3_File(
@@ -122,15 +124,17 @@ void Editor::Fix_All_Tags(const std::filesystem::path& Directory) {
   for (const auto& [box, field] : pairs) Ports.fields.Set_Checked(box, false);
 }
 
-void Editor::Clean_Current_File(const std::filesystem::path& path, std::string_view pattern) {
-  History.Begin_Step();
+void Editor::Clean_Current_File(const std::filesystem::path& path, std::string_view pattern,
+                                std::string_view command) {
+  History.Begin_Step(command);
   const File_Result result = Clean_Name(path, pattern, false, &History);
   Refresh();
   Report_Rename(result);
 }
 
-void Editor::Clean_Folder(const std::filesystem::path& folder, std::string_view pattern, std::string_view done_text) {
-  History.Begin_Step();
+void Editor::Clean_Folder(const std::filesystem::path& folder, std::string_view pattern, std::string_view done_text,
+                          std::string_view command) {
+  History.Begin_Step(command);
   const Folder_Summary summary =
       Clean_Names_Folder(folder, pattern, false, Progress_Observer(), Ports.progress.Begin(), &History);
   Populate_List(folder);
@@ -148,7 +152,9 @@ void Editor::Inform(std::string_view text, std::string_view title, const Folder_
   if (const std::string losses = Loss_Lines(summary); !losses.empty()) full += "\n\n" + losses;
   // A stop first: the rest of the message speaks only of the files done.
   if (const std::string stopped = Stop_Line(summary); !stopped.empty()) full = stopped + "\n\n" + full;
-  Ports.messages.Show({std::move(full), std::string(title), Message_Icon::Information});
+  // The operation's text stays first; the icon tells at once that a file failed.
+  const Message_Icon icon = Failure_Lines(summary).empty() ? Message_Icon::Information : Message_Icon::Warning;
+  Ports.messages.Show({std::move(full), std::string(title), icon});
 }
 
 void Editor::Report_Rename(const File_Result& result) {

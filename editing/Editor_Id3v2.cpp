@@ -20,7 +20,7 @@ void Editor::mnuV2ToTags_Click() { On_Current_Dir(&Editor::V2ToTag_Folder); }
 void Editor::mnuTagsToV2_Click() { On_Current_Dir(&Editor::TagToV2_Folder); }
 
 void Editor::V2ToTag_File(const std::filesystem::path& path) {
-  History.Begin_Step();
+  History.Begin_Step("ID3v2 to Tag");
   const File_Result result = Id3v2_To_Tag(path, false, *Id3v2, &History);
   if (!result.Had_Tag) Warn(Texts::No_Id3v2_Tag);
   Refresh();
@@ -39,7 +39,7 @@ void Editor::TagToV2_File(const std::filesystem::path& path) {
     Warn(Texts::No_Id3v2_Tag);
     return Refresh();
   }
-  History.Begin_Step();
+  History.Begin_Step("Tag to ID3v2");
   const File_Result result = Tag_To_Id3v2(path, false, *Id3v2, &History);
   Refresh();
   if (result.Result == Outcome::Failed) {
@@ -56,7 +56,7 @@ void Editor::TagToV2_File(const std::filesystem::path& path) {
 }
 
 void Editor::V2ToTag_Folder(const std::filesystem::path& folder) {
-  History.Begin_Step();
+  History.Begin_Step("ID3v2 to Tags");
   const Folder_Summary summary = For_Each_Mp3_File(
       folder, Progress_Observer(),
       [&](const std::filesystem::path& file) { return Id3v2_To_Tag(file, false, *Id3v2, &History); },
@@ -66,7 +66,7 @@ void Editor::V2ToTag_Folder(const std::filesystem::path& folder) {
 }
 
 void Editor::TagToV2_Folder(const std::filesystem::path& folder) {
-  History.Begin_Step();
+  History.Begin_Step("Tags to ID3v2");
   std::array<std::size_t, Id3v2_Field_Count> replaced{};
   const Folder_Summary summary = For_Each_Mp3_File(
       folder, Progress_Observer(),

@@ -25,11 +25,21 @@ struct Message {
   bool operator==(const Message&) const = default;
 };
 
+// What to do with edits of the fields not yet written, before something drops them.
+enum class Unwritten_Answer { Write, Discard, Cancel };
+
 class Messages {
  public:
   virtual ~Messages() = default;
   // A modal box with one OK button; returns once the user has dismissed it.
   virtual void Show(const Message& message) = 0;
+  // Asks whether the fields' edits of the tag of `file`, not yet written, are to
+  // be written into it first, dropped, or kept by not doing what would drop
+  // them. A window that cannot ask drops them, as the window always did.
+  virtual Unwritten_Answer Ask_Unwritten(const std::filesystem::path& file) {
+    (void)file;
+    return Unwritten_Answer::Discard;
+  }
 };
 
 class File_List {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <map>
 #include <string>
 #include <string_view>
@@ -346,9 +347,24 @@ Undo_Result Undo_Changes(const std::vector<File_Change>& changes, bool dry_run, 
                          const Id3v2_Access& access, std::stop_token stop) {
   Undo_Result result;
   File_View view(dry_run, access);
+  // The ID3v1 and the ID3v2 tag of one file, written one after the other, are one file.
+  const auto tag_kind = [](const File_Change& change) { return change.What != File_Change::Kind::Rename; };
+  const auto partners = [&](const File_Change* previous, const File_Change& change) {
+    return previous != nullptr && previous->Path == change.Path && previous->What != change.What &&
+           tag_kind(*previous) && tag_kind(change);
+  };
+  for (auto it = changes.rbegin(); it != changes.rend(); ++it) {
+    if (!partners(it == changes.rbegin() ? nullptr : &*std::prev(it), *it)) ++result.Files;
+  }
   const File_Change* previous = nullptr;
   Undo_Outcome previous_outcome = Undo_Outcome::Restored;
-  for (auto it = changes.rbegin(); it != changes.rend() && !stop.stop_requested(); ++it) {
+  for (auto it = changes.rbegin(); it != changes.rend(); ++it) {
+    // A stop waits for the second tag of a file, so that the file is whole.
+    if (stop.stop_requested() && !partners(previous, *it)) {
+      result.Stopped = true;
+      result.Left = static_cast<std::size_t>(changes.rend() - it);
+      break;
+    }
     std::string refusal;
     switch (it->What) {
       case File_Change::Kind::Tag: refusal = Undo_Tag(*it, view); break;
@@ -362,10 +378,7 @@ Undo_Result Undo_Changes(const std::vector<File_Change>& changes, bool dry_run, 
     } else if (refusal == "=") {
       outcome = Undo_Outcome::Unchanged;
     }
-    // The ID3v1 and the ID3v2 tag of one file, written one after the other, are one file.
-    const auto tag_kind = [](const File_Change& change) { return change.What != File_Change::Kind::Rename; };
-    const bool same_file = previous != nullptr && previous->Path == it->Path && previous->What != it->What &&
-                           tag_kind(*previous) && tag_kind(*it) && previous_outcome == outcome;
+    const bool same_file = partners(previous, *it) && previous_outcome == outcome;
     if (!same_file) {
       if (outcome == Undo_Outcome::Restored) ++result.Restored;
       if (outcome == Undo_Outcome::Unchanged) ++result.Unchanged;
@@ -437,9 +450,9 @@ std::vector<File_Change> Kept_Changes::Changes() const {
   return changes;
 }
 
-void Undo_History::Begin_Step() {
+void Undo_History::Begin_Step(std::string_view command) {
   Drop_Empty_Last();
-  History.emplace_back();
+  History.emplace_back().Set_Command(std::string(command));
   Keep_Within_Bounds();
 }
 
@@ -447,14 +460,33 @@ bool Undo_History::Empty() const {
   return std::all_of(History.begin(), History.end(), [](const Kept_Changes& step) { return step.Empty(); });
 }
 
-Undo_Result Undo_History::Undo_Last(const Id3v2_Access& access) {
+std::string Undo_History::Last_Command() const {
+  for (auto step = History.rbegin(); step != History.rend(); ++step) {
+    if (!step->Empty()) return step->Command();
+  }
+  return {};
+}
+
+Undo_Result Undo_History::Undo_Last(const Id3v2_Access& access, std::stop_token stop,
+                                    const std::function<void(std::size_t done, std::size_t total)>& step) {
   Drop_Empty_Last();
   if (History.empty()) return {};
   const std::vector<File_Change> last = History.back().Changes();
+  const std::string command = History.back().Command();
   Change_Count -= History.back().Size();
   Tag_Byte_Count -= History.back().Tag_Bytes();
   History.pop_back();
-  return Undo_Changes(last, false, {}, access);
+  std::size_t done = 0;
+  const Undo_Observer observer = [&](const File_Change&, Undo_Outcome, std::string_view) {
+    if (step) step(++done, last.size());
+  };
+  const Undo_Result result = Undo_Changes(last, false, observer, access, stop);
+  if (result.Left > 0) {
+    // What was not reached stays the last command, as it was.
+    Begin_Step(command);
+    for (std::size_t i = 0; i < result.Left; ++i) After(last[i]);
+  }
+  return result;
 }
 
 // Only changes that reached their file are kept: memory cannot be cut off half-way.

@@ -108,6 +108,11 @@ struct Undo_Result {
   std::size_t Restored = 0;   // changes taken back
   std::size_t Unchanged = 0;  // recorded without an end, and the file never changed
   std::vector<Undo_Refusal> Refused;
+  // The files the changes touch, and whether a stop came before the last of them;
+  // then Left changes, the first ones, were not looked at.
+  std::size_t Files = 0;
+  bool Stopped = false;
+  std::size_t Left = 0;
 };
 
 enum class Undo_Outcome { Restored, Unchanged, Refused };
@@ -124,7 +129,8 @@ using Undo_Observer = std::function<void(const File_Change& change, Undo_Outcome
 // former state (an undo that ended before it could say so) counts as Restored
 // and is not touched. With `dry_run`, only checks: nothing is touched, and
 // Restored counts what would be. Once `stop` is requested, the change at hand is
-// finished and no further one is looked at.
+// finished and no further file is looked at (both tags of one file still go
+// together), and the result says how many changes were left.
 Undo_Result Undo_Changes(const std::vector<File_Change>& changes, bool dry_run = false,
                          const Undo_Observer& observer = {}, const Id3v2_Access& access = Taglib_Id3v2(),
                          std::stop_token stop = {});
@@ -141,6 +147,9 @@ class Kept_Changes {
   void Add(File_Change change);
   std::vector<File_Change> Changes() const;
   std::size_t Size() const { return Kept.size(); }
+  // The command that made the changes, as its menu item or button names it.
+  const std::string& Command() const { return Command_; }
+  void Set_Command(std::string command) { Command_ = std::move(command); }
   bool Empty() const { return Kept.empty(); }
   // The bytes of the ID3v2 tags kept.
   std::size_t Tag_Bytes() const { return Tag_Bytes_; }
@@ -173,6 +182,7 @@ class Kept_Changes {
   std::deque<Tag_Record> Tag_Writes;
   std::deque<Id3v2_Record> Id3v2_Writes;
   std::size_t Tag_Bytes_ = 0;
+  std::string Command_;
 };
 
 // The window's undo: the changes of each of the last commands, in memory for the
@@ -188,13 +198,20 @@ class Undo_History : public Change_Recorder {
   // `most_tag_bytes`: another bound for the ID3v2 tags' bytes (tests use a small one).
   explicit Undo_History(std::size_t most_tag_bytes = Most_Tag_Bytes) : Most_Tag_Bytes_(most_tag_bytes) {}
 
-  // Starts the step of a new command; a step that stays empty is dropped.
-  void Begin_Step();
+  // Starts the step of a new command, named as its menu item or button is; a
+  // step that stays empty is dropped.
+  void Begin_Step(std::string_view command = {});
   bool Empty() const;
   std::size_t Steps() const { return History.size(); }
 
-  // Takes back the last command that changed something, and forgets it.
-  Undo_Result Undo_Last(const Id3v2_Access& access = Taglib_Id3v2());
+  // The name of the command Undo_Last would take back; empty when there is none.
+  std::string Last_Command() const;
+
+  // Takes back the last command that changed something, and forgets it. `step`
+  // hears after each change how many of how many are done. Stopped by `stop`, it
+  // keeps the changes not yet taken back as the last command, for the next undo.
+  Undo_Result Undo_Last(const Id3v2_Access& access = Taglib_Id3v2(), std::stop_token stop = {},
+                        const std::function<void(std::size_t done, std::size_t total)>& step = {});
 
   std::error_code Before(const File_Change& change) override;
   void After(File_Change change) override;

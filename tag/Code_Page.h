@@ -114,8 +114,9 @@ std::string Locale_From_Environment();
 
 // The page the tag's text is in: Windows-1252 until a program chooses another.
 const Code_Page& Ansi_Code_Page();
-// Chooses the page for the rest of the run. Meant for start-up, before any
-// conversion; `page` comes from Find_Code_Page or Code_Page_Named.
+// Chooses the page for the rest of the run, or until the next call: at start-up,
+// or between two operations (the window's "Code Page" menu), never during one;
+// `page` comes from Find_Code_Page or Code_Page_Named.
 void Use_Code_Page(const Code_Page& page);
 
 // The words that tell what a field lost, after the field's name: "title cut to

@@ -45,8 +45,10 @@ QVariant File_List_Model::data(const QModelIndex& index, int role) const {
 
 QVariant File_List_Model::headerData(int section, Qt::Orientation orientation, int role) const {
   if (section != 0 || orientation != Qt::Horizontal) return {};
-  if (role == Qt::DisplayRole) return QString::fromLatin1(Column_Header);
+  if (role == Qt::DisplayRole) return tr(Column_Header);
   if (role == Column_Key_Role) return QString::fromLatin1(Column_Key);
+  // A screen reader says what the column holds, not the caption on screen.
+  if (role == Qt::AccessibleTextRole) return tr("Files");
   return {};
 }
 

@@ -18,7 +18,7 @@ class File_List_Model : public QAbstractListModel {
  public:
   // The key of the one column; its header text is "Test".
   static constexpr const char* Column_Key = "Files";
-  static constexpr const char* Column_Header = "Test";
+  static constexpr const char* Column_Header = QT_TR_NOOP("Test");
   // Role under which headerData gives the column's key.
   static constexpr int Column_Key_Role = Qt::UserRole;
 

@@ -66,6 +66,7 @@ class Final : public QMainWindow,
 
   // Messages: shown through `messages`, the status line brought up to date first.
   void Show(const Message& message) override;
+  Unwritten_Answer Ask_Unwritten(const std::filesystem::path& file) override;
   // File_List
   void Show_Files(const std::filesystem::path& folder, Name_List names) override;
   // Genre_Box
@@ -92,6 +93,11 @@ class Final : public QMainWindow,
   void mnuHelpContents_Click();
   // "About Orvane": shows the About box, or brings the open one to the front.
   void munAbout_Click();
+  // "Refresh": lists the folder afresh, the current file kept while it is there.
+  void mnuRefresh_Click();
+  // An item of "Code Page": every tag is read and written in that page from
+  // now until the program ends; the fields' tag is read again in it.
+  void Choose_Code_Page(int number);
 
   // Paths given on the command line or dropped on the window. The first counts:
   // a folder is listed as if chosen with "Choose Folder"; an MP3 file's folder is
@@ -111,16 +117,22 @@ class Final : public QMainWindow,
  private:
   void Build_Controls();
   void Build_Menus();
+  // The buttons, the list and the genre box; then the menu items.
   void Bind_Events();
+  void Bind_Menus();
   void Set_Tab_Order();
   // The ID3v2 items after those of the two options menus; the status line
   // tells beside the open file's name what its ID3v2 tag says.
   void Build_Id3v2_Items();
+  // After every other item: "Open File", "Update Tag" and "Close" in File
+  // Options, "Refresh" in Folder Options, and the "Code Page" menu, with the
+  // keys of the commands a day of tagging repeats.
+  void Build_Later_Items();
   // Runs a menu operation and takes away its progress box afterwards.
   void Run(void (Editor::*operation)());
   void End_Progress();
-  // After every command: shows which file is current, and whether the fields
-  // hold its tag.
+  // After every command: shows which file is current, whether the fields hold
+  // its tag, and which file Update Tag writes into when they hold another's.
   void Show_Current_File();
   std::optional<std::filesystem::path> Selected_Key() const;
   // A double-click on the list, or Enter in it: opens the highlighted file.
@@ -160,8 +172,8 @@ class Final : public QMainWindow,
   QLineEdit* txtGenreCode = nullptr;
   File_List_Model* Files = nullptr;
   Status_Bar* Status = nullptr;
-  // The file whose tag the edit fields hold, while it stays current.
-  std::filesystem::path Opened_File;
+  // The folder the list shows, to know a new one from a list made afresh.
+  std::filesystem::path Listed_Folder;
 
   QMenu* mnuMain = nullptr;
   QAction* mnuChooseFolder = nullptr;
@@ -187,6 +199,11 @@ class Final : public QMainWindow,
   QAction* mnuV2ToTags = nullptr;
   QAction* mnuTagsToV2 = nullptr;
   QAction* mnuKeepV2 = nullptr;
+  QAction* mnuOpenFile = nullptr;
+  QAction* mnuUpdateTag = nullptr;
+  QAction* mnuCloseFile = nullptr;
+  QAction* mnuRefresh = nullptr;
+  QMenu* mnuCodePage = nullptr;
 
   // The edit fields in the order of Edit_Field, the check boxes in that of Check_Box.
   std::array<QLineEdit*, 6> Text_Boxes{};

@@ -5,27 +5,19 @@
 #include <QAction>
 #include <QMenu>
 
+#include "ui/Core_Texts.h"
 #include "ui/Final.h"
 #include "ui/Status_Bar.h"
+#include "ui/Widget_Making.h"
 
 namespace Orvane {
 
-namespace {
-
-QAction* Add_Id3v2_Item(QMenu* menu, const char* name, const char* caption) {
-  QAction* item = menu->addAction(QString::fromLatin1(caption));
-  item->setObjectName(QString::fromLatin1(name));
-  return item;
-}
-
-}  // namespace
-
 void Final::Build_Id3v2_Items() {
-  mnuV2ToTagFile = Add_Id3v2_Item(mnuTagOptions, "mnuV2ToTagFile", "ID3v2 to Tag");
-  mnuTagToV2File = Add_Id3v2_Item(mnuTagOptions, "mnuTagToV2File", "Tag to ID3v2");
-  mnuV2ToTags = Add_Id3v2_Item(munFolderOptions, "mnuV2ToTags", "ID3v2 to Tags");
-  mnuTagsToV2 = Add_Id3v2_Item(munFolderOptions, "mnuTagsToV2", "Tags to ID3v2");
-  mnuKeepV2 = Add_Id3v2_Item(munFolderOptions, "mnuKeepV2", "Keep ID3v2 in Step");
+  mnuV2ToTagFile = Add_Item(mnuTagOptions, "mnuV2ToTagFile", tr("ID3v2 to Tag"));
+  mnuTagToV2File = Add_Item(mnuTagOptions, "mnuTagToV2File", tr("Tag to ID3v2"));
+  mnuV2ToTags = Add_Item(munFolderOptions, "mnuV2ToTags", tr("ID3v2 to Tags"));
+  mnuTagsToV2 = Add_Item(munFolderOptions, "mnuTagsToV2", tr("Tags to ID3v2"));
+  mnuKeepV2 = Add_Item(munFolderOptions, "mnuKeepV2", tr("Keep ID3v2 in Step"));
   mnuKeepV2->setCheckable(true);
   mnuKeepV2->setChecked(Core.Keep_Id3v2());
 
@@ -41,7 +33,7 @@ void Final::Build_Id3v2_Items() {
   connect(mnuKeepV2, &QAction::toggled, this, [this](bool checked) { Core.Set_Keep_Id3v2(checked); });
 
   Core.On_Id3v2_Notice([this](const std::string& notice) {
-    Status->Show_Notice(QString::fromUtf8(notice.data(), static_cast<qsizetype>(notice.size())));
+    Status->Show_Notice(Translated(notice));
   });
 }
 

@@ -3,23 +3,33 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QLocale>
 #include <QScrollBar>
 #include <QUrl>
 
 namespace Orvane {
 
-QStringList Help_Places() {
-  // Below the current folder first: that is where the program was started from.
-  // A program started from a desktop menu runs in the home folder, so the
-  // installed copy is looked for as well.
+QStringList Help_Places(const QString& program_folder) {
+  // Beside the program first, where a build and an installation put it; the
+  // start folder last, for a program copied without its help.
+  const QString program = program_folder.isEmpty() ? QCoreApplication::applicationDirPath() : program_folder;
   return {
+      program + QStringLiteral("/Help/Orvane.hlp"),
+      program + QStringLiteral("/../share/orvane/Help/Orvane.hlp"),
       QDir::currentPath() + QStringLiteral("/Help/Orvane.hlp"),
-      QCoreApplication::applicationDirPath() + QStringLiteral("/../share/orvane/Help/Orvane.hlp"),
   };
 }
 
-QString Help_File() {
-  for (const QString& place : Help_Places()) {
+QString Help_File(const QString& program_folder) {
+  const QString language = QLocale().uiLanguages().value(0).section(QLatin1Char('-'), 0, 0);
+  for (const QString& place : Help_Places(program_folder)) {
+    // The help in the window's language where there is one: "Orvane.de.hlp".
+    QString translated = place;
+    translated.insert(place.size() - 4, QLatin1Char('.') + language);
+    if (!language.isEmpty() && language != QLatin1String("en") && QFileInfo(translated).isFile()) {
+      return QDir::cleanPath(translated);
+    }
     if (QFileInfo(place).isFile()) return QDir::cleanPath(place);
   }
   return {};
@@ -29,7 +39,7 @@ Help_Viewer::Help_Viewer() {
   setObjectName(QStringLiteral("Help_Viewer"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowFlag(Qt::Window);
-  setWindowTitle(QStringLiteral("Orvane Help"));
+  setWindowTitle(tr("Orvane Help"));
   setOpenExternalLinks(true);
   resize(640, 520);
 }
@@ -40,6 +50,11 @@ void Help_Viewer::Show_File(const QString& file) {
   if (const QString title = documentTitle(); !title.isEmpty()) setWindowTitle(title);
   moveCursor(QTextCursor::Start);
   verticalScrollBar()->setValue(0);
+}
+
+void Help_Viewer::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) return (void)close();
+  QTextBrowser::keyPressEvent(event);
 }
 
 }  // namespace Orvane

@@ -1,5 +1,6 @@
 #pragma once
-// The editor's messages as modal message boxes with one OK button.
+// The editor's messages as modal message boxes with one OK button, and its one
+// question, about edits not yet written.
 
 #include <QString>
 
@@ -16,6 +17,8 @@ class Message_Box : public Messages {
   void Set_Owner(QWidget* owner) { Owner = owner; }
 
   void Show(const Message& message) override;
+  // "Write", "Discard" and "Cancel" (and Esc), Write the default.
+  Unwritten_Answer Ask_Unwritten(const std::filesystem::path& file) override;
 
   // The least width of a box titled `title`, in pixels of `owner`'s screen: the
   // title in a bold face, with room for the title bar's icon and buttons.

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -14,22 +15,21 @@
 namespace Orvane {
 
 QString Splash::About_Text() {
-  return QStringLiteral(
-      "Orvane\n"
-      "Version 1.2\n"
-      "\n"
-      "Made by the Orvane developers\n"
-      "Copyright (C) the Orvane developers\n"
-      "\n"
-      "Send bug reports and feature requests to:\n"
-      "the Orvane project's issue tracker");
+  return tr("Orvane\n"
+            "Version 1.2\n"
+            "\n"
+            "Made by the Orvane developers\n"
+            "Copyright (C) the Orvane developers\n"
+            "\n"
+            "Send bug reports and feature requests to:\n"
+            "the Orvane project's issue tracker");
 }
 
 Splash::Splash()
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint) {
   setObjectName(QStringLiteral("Splash"));
   setAttribute(Qt::WA_DeleteOnClose);
-  setWindowTitle(QStringLiteral("About"));
+  setWindowTitle(tr("About"));
   setFont(Window_Font());
 
   QPalette background = palette();
@@ -67,7 +67,7 @@ Splash::Splash()
   Line1->setPalette(shadow);
   Line1->setAutoFillBackground(true);
 
-  Command1 = new QPushButton(QStringLiteral("OK"), this);
+  Command1 = new QPushButton(tr("OK"), this);
   Command1->setObjectName(QStringLiteral("Command1"));
   Command1->setGeometry(Twips_Rect(*this, 3480, 2280, 1335, 375));
   Command1->setPalette(QGuiApplication::palette());
@@ -90,6 +90,15 @@ void Splash::closeEvent(QCloseEvent* event) {
     event->accept();
   } else {
     event->ignore();
+  }
+}
+
+void Splash::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return Unload();
+    default: QWidget::keyPressEvent(event);
   }
 }
 

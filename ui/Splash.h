@@ -26,6 +26,8 @@ class Splash : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // Esc, Enter and Return close the box as "OK" does, as in any dialog.
+  void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:

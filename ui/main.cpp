@@ -14,6 +14,7 @@
 #include "ui/Folder_Browser.h"
 #include "ui/Icons.h"
 #include "ui/Message_Box.h"
+#include "ui/Translations.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ int main(int argc, char* argv[]) {
   QApplication application(qt_argc, argv);
   QApplication::setApplicationName(QStringLiteral("Orvane"));
   QApplication::setWindowIcon(Orvane::Program_Icon());
+  Orvane::Install_Translations();
 
   Orvane::Message_Box messages;
   Orvane::Folder_Dialog browser;

@@ -124,8 +124,9 @@ TEST_F(EditorBatchTest, CompletionMessageNamesWhatFailed) {
   Editor.Accept_Folder(Folder.Path());
   Editor.mnuScoreFolder_Click();
   EXPECT_EQ(Window.Take_Messages(),
-            std::vector{Information(std::string(Texts::Underscores_Removed) +
-                                    "\n\n1 of 2 files was not changed:\na_b.mp3: a file with the new name already exists")});
+            std::vector{Warning(std::string(Texts::Underscores_Removed) +
+                                    "\n\n1 of 2 files was not changed:\na_b.mp3: a file with the new name already exists",
+                                Texts::Information)});
   EXPECT_EQ(Window.Item_Texts(), (std::vector<std::string>{"a b.mp3", "a_b.mp3", "c d.mp3"}));
   EXPECT_EQ(Read_File(Folder / "a b.mp3"), "second");
 }
@@ -139,12 +140,14 @@ TEST_F(EditorBatchTest, CompletionMessageOfARunThatChangedNothingLeadsWithThat) 
   Editor.Accept_Folder(Folder.Path());
   Editor.mnuScoreFolder_Click();
   EXPECT_EQ(Window.Take_Messages(),
-            std::vector{Information("No file was changed: 1 file could not be changed:\n"
-                                    "a_b.mp3: a file with the new name already exists")});
+            std::vector{Warning("No file was changed: 1 file could not be changed:\n"
+                                "a_b.mp3: a file with the new name already exists",
+                                Texts::Information)});
   Editor.mnuRemove_Click();
   EXPECT_EQ(Window.Take_Messages(),
-            std::vector{Information("No file was changed: 1 file could not be changed:\n"
-                                    "x%20y.mp3: a file with the new name already exists")});
+            std::vector{Warning("No file was changed: 1 file could not be changed:\n"
+                                "x%20y.mp3: a file with the new name already exists",
+                                Texts::Information)});
   EXPECT_EQ(Window.Item_Texts(), (std::vector<std::string>{"a b.mp3", "a_b.mp3", "x y.mp3", "x%20y.mp3"}));
 }
 
@@ -344,7 +347,9 @@ TEST_F(EditorBatchTest, AStoppedFolderOperationLeavesTheFilesAfterTheStopAsTheyW
     EXPECT_EQ(Contents(stopped.Path()), expected);
 
     Editor.mnuUndo_Click();
-    EXPECT_EQ(Window.Take_Messages(), std::vector{Information("5 files were restored.")});
+    // Undo names the command by its menu item.
+    const std::string item = std::string(c.name).substr(0, std::string(c.name).find(','));
+    EXPECT_EQ(Window.Take_Messages(), std::vector{Information("Undo " + item + ": 5 files restored.")});
     EXPECT_EQ(Contents(stopped.Path()), before);
     EXPECT_EQ(Contents(whole.Path()), done) << "only the stopped command is taken back";
   }

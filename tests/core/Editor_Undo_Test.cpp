@@ -123,10 +123,10 @@ TEST_F(EditorUndoTest, CommandsAreTakenBackLastFirstThroughARenameChain) {
   ASSERT_TRUE(std::filesystem::exists(Folder / "a b c.mp3"));
 
   Editor.mnuUndo_Click();
-  EXPECT_EQ(Window.Take_Messages(), std::vector{Information("1 file was restored.")});
+  EXPECT_EQ(Window.Take_Messages(), std::vector{Information("Undo Remove Underscores: 1 file restored.")});
   EXPECT_TRUE(std::filesystem::exists(Folder / "a_b c.mp3"));
   Editor.mnuUndo_Click();
-  EXPECT_EQ(Window.Take_Messages(), std::vector{Information("1 file was restored.")});
+  EXPECT_EQ(Window.Take_Messages(), std::vector{Information("Undo Remove %20: 1 file restored.")});
   EXPECT_EQ(Read_File(Folder / "a_b%20c.mp3"), Audio(100));
   EXPECT_EQ(Window.Item_Texts(), std::vector<std::string>{"a_b%20c.mp3"});
 
@@ -148,7 +148,8 @@ TEST_F(EditorUndoTest, FileChangedByAnotherProgramIsLeftAloneAndNamed) {
   Editor.mnuUndo_Click();
   EXPECT_EQ(
       Window.Take_Messages(),
-      std::vector{Information("1 of 2 files were restored.\n\n1 file was left alone:\nB - Two.mp3: changed since")});
+      std::vector{Warning("Undo File to Tag: 1 of 2 files restored.\n\n1 file was left alone:\nB - Two.mp3: changed since",
+                          Texts::Information)});
   EXPECT_EQ(Read_File(Folder / "A - One.mp3"), Audio(100));
   EXPECT_EQ(Read_File(Folder / "B - Two.mp3"), theirs);
 }
@@ -163,7 +164,7 @@ TEST_F(EditorUndoTest, CommandThatChangedNothingLeavesTheEarlierOneToUndo) {
   Editor.mnuRemove_Click();  // renames nothing: nothing to take back for it
   (void)Window.Take_Messages();
   Editor.mnuUndo_Click();
-  EXPECT_EQ(Window.Take_Messages(), std::vector{Information("1 file was restored.")});
+  EXPECT_EQ(Window.Take_Messages(), std::vector{Information("Undo Update Tag: 1 file restored.")});
   EXPECT_EQ(Read_File(Folder / "a.mp3"), Audio(100));
 }
 

@@ -67,6 +67,14 @@ class Fake_Window : public Messages, public File_List, public Genre_Box, public 
     Shown.push_back(message);
     if (On_Message) On_Message(message);
   }
+  // Answers as scripted, and drops the edits once the script is used up.
+  Unwritten_Answer Ask_Unwritten(const std::filesystem::path& file) override {
+    Asked.push_back(file);
+    if (Answers.empty()) return Unwritten_Answer::Discard;
+    const Unwritten_Answer answer = Answers.front();
+    Answers.erase(Answers.begin());
+    return answer;
+  }
   void Show_Files(const std::filesystem::path& folder, Name_List names) override {
     Items.clear();
     for (const std::string_view name : names) Items.push_back({folder / name, Display_Name(name)});
@@ -99,14 +107,16 @@ class Fake_Window : public Messages, public File_List, public Genre_Box, public 
   std::array<std::string, 6> Texts;
   std::array<bool, 5> Boxes{};
   std::function<void(const Message&)> On_Message;  // runs while the "modal" box is up
+  std::vector<Unwritten_Answer> Answers;           // the next answers about edits not yet written
+  std::vector<std::filesystem::path> Asked;        // the files asked about
   Stopping_Progress Progress_Port;                 // stops nothing until told when
 
  private:
   std::vector<Message> Shown;
 };
 
-inline Message Warning(std::string_view text) {
-  return {std::string(text), std::string(Texts::Program_Alert), Message_Icon::Warning};
+inline Message Warning(std::string_view text, std::string_view title = Texts::Program_Alert) {
+  return {std::string(text), std::string(title), Message_Icon::Warning};
 }
 inline Message Information(std::string_view text, std::string_view title = Texts::Information) {
   return {std::string(text), std::string(title), Message_Icon::Information};

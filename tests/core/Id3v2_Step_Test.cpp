@@ -345,7 +345,8 @@ TEST_F(EditorId3v2, AFailedId3v2WriteIsReportedLikeAnyOther) {
 
   Editor.File2Tag_Folder(Folder.Path());
   EXPECT_EQ(Window.Take_Messages(),
-            std::vector{Information("No file was changed: 1 file could not be changed:\nv23-latin1-padded.mp3: the disk is full")});
+            std::vector{Warning("No file was changed: 1 file could not be changed:\nv23-latin1-padded.mp3: the disk is full",
+                                Texts::Information)});
   EXPECT_FALSE(Read_Tag_From(file).Has_Tag);
   TagInfo tag;
   Assign(tag.Header, "TAG");
@@ -353,7 +354,8 @@ TEST_F(EditorId3v2, AFailedId3v2WriteIsReportedLikeAnyOther) {
   ASSERT_FALSE(Write_Tag(tag, file));
   Editor.mnuTagsToV2_Click();
   EXPECT_EQ(Window.Take_Messages(),
-            std::vector{Information("No file was changed: 1 file could not be changed:\nv23-latin1-padded.mp3: the disk is full")});
+            std::vector{Warning("No file was changed: 1 file could not be changed:\nv23-latin1-padded.mp3: the disk is full",
+                                Texts::Information)});
   EXPECT_EQ(failing.Writes, 3);
 }
 
@@ -396,9 +398,9 @@ TEST_F(EditorId3v2, TheMenuCommandsGuardAndReportLikeTheirNeighbours) {
       "No file was changed: 1 file could not be changed:\nv24-cut-short.mp3: its ID3v2 tag runs past the end of the "
       "file";
   Editor.mnuV2ToTags_Click();
-  EXPECT_EQ(Window.Take_Messages(), std::vector{Information(nothing_changed)});
+  EXPECT_EQ(Window.Take_Messages(), std::vector{Warning(nothing_changed, Texts::Information)});
   Editor.mnuTagsToV2_Click();
-  EXPECT_EQ(Window.Take_Messages(), std::vector{Information(nothing_changed)});
+  EXPECT_EQ(Window.Take_Messages(), std::vector{Warning(nothing_changed, Texts::Information)});
   EXPECT_EQ(Window.Item_Texts(), (std::vector<std::string>{"plain.mp3", "v23-latin1-padded.mp3", "v24-cut-short.mp3"}));
 }
 
@@ -423,10 +425,11 @@ TEST_F(EditorId3v2, UndoTakesBackEachId3v2CommandWhole) {
     std::string restored;
   };
   const Case cases[] = {
-      {"ID3v2 to Tag", [&] { Editor.List_Click(both); Editor.mnuV2ToTagFile_Click(); }, "1 file was restored."},
-      {"Tag to ID3v2", [&] { Editor.List_Click(both); Editor.mnuTagToV2File_Click(); }, "1 file was restored."},
-      {"ID3v2 to Tags", [&] { Editor.mnuV2ToTags_Click(); }, "3 files were restored."},
-      {"Tags to ID3v2", [&] { Editor.mnuTagsToV2_Click(); }, "1 file was restored."},
+      {"ID3v2 to Tag", [&] { Editor.List_Click(both); Editor.mnuV2ToTagFile_Click(); }, "Undo ID3v2 to Tag: 1 file restored."},
+      {"Tag to ID3v2", [&] { Editor.List_Click(both); Editor.mnuTagToV2File_Click(); },
+       "Undo Tag to ID3v2: 1 file restored."},
+      {"ID3v2 to Tags", [&] { Editor.mnuV2ToTags_Click(); }, "Undo ID3v2 to Tags: 3 files restored."},
+      {"Tags to ID3v2", [&] { Editor.mnuTagsToV2_Click(); }, "Undo Tags to ID3v2: 1 file restored."},
       {"Update Tag kept in step",
        [&] {
          Editor.Set_Keep_Id3v2(true);
@@ -435,7 +438,7 @@ TEST_F(EditorId3v2, UndoTakesBackEachId3v2CommandWhole) {
          Editor.UpdateTag_Click();
          Editor.Set_Keep_Id3v2(false);
        },
-       "1 file was restored."},
+       "Undo Update Tag: 1 file restored."},
       {"Update All Tags kept in step",
        [&] {
          Editor.Set_Keep_Id3v2(true);
@@ -444,7 +447,7 @@ TEST_F(EditorId3v2, UndoTakesBackEachId3v2CommandWhole) {
          Editor.mnuAllTags_Click();
          Editor.Set_Keep_Id3v2(false);
        },
-       "3 files were restored."},
+       "Undo Update All Tags: 3 files restored."},
   };
   for (const Case& c : cases) {
     c.run();

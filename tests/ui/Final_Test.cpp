@@ -165,7 +165,9 @@ class Final_Test : public QObject {
       QVERIFY(menu->menu());
       tree << menu->menu()->objectName() + " " + menu->text();
       for (QAction* item : menu->menu()->actions()) {
-        QVERIFY2(item->isEnabled() && item->isVisible() && !item->isChecked(), qPrintable(item->objectName()));
+        // The code page in use is marked; nothing else is checked at start.
+        const bool in_use = item->objectName() == "mnuCodePage1252";
+        QVERIFY2(item->isEnabled() && item->isVisible() && item->isChecked() == in_use, qPrintable(item->objectName()));
         tree << "  " + item->objectName() + " " + (item->isSeparator() ? QStringLiteral("-") : item->text());
       }
     }
@@ -174,19 +176,29 @@ class Final_Test : public QObject {
         (QStringList{"mnuMain File", "  mnuChooseFolder Choose Folder", "  mnuUndo Undo", "  munExit Exit", "mnuTagOptions File Options",
                      "  mnuFile2TagFile File to Tag", "  mnuRemoveFile Remove %20", "  mnuScoreFile Remove Underscore",
                      "  mnuTag2FileFile Tag to File", "  mnuV2ToTagFile ID3v2 to Tag", "  mnuTagToV2File Tag to ID3v2",
+                     "   -", "  mnuOpenFile Open File", "  mnuUpdateTag Update Tag", "  mnuCloseFile Close",
                      "munFolderOptions Folder Options", "  mnuFile2Tag File to Tag",
                      "  mnuRemove Remove %20", "  mnuScoreFolder Remove Underscores", "  mnuTag2File Tag to File",
                      "  mnuAllTags Update All Tags", "  mnuV2ToTags ID3v2 to Tags", "  mnuTagsToV2 Tags to ID3v2",
-                     "  mnuKeepV2 Keep ID3v2 in Step", "mnuHelp Help", "  mnuHelpContents Contents", "  mnujunk -",
-                     "  munAbout About Orvane"}));
-    // No access keys anywhere, F1 on "Contents" and Ctrl+Z on "Undo" alone.
+                     "  mnuKeepV2 Keep ID3v2 in Step", "   -", "  mnuRefresh Refresh", "mnuHelp Help",
+                     "  mnuHelpContents Contents", "  mnujunk -", "  munAbout About Orvane", "mnuCodePage Code Page",
+                     "  mnuCodePage874 Windows-874", "  mnuCodePage932 Windows-932", "  mnuCodePage936 Windows-936",
+                     "  mnuCodePage949 Windows-949", "  mnuCodePage950 Windows-950", "  mnuCodePage1250 Windows-1250",
+                     "  mnuCodePage1251 Windows-1251", "  mnuCodePage1252 Windows-1252",
+                     "  mnuCodePage1253 Windows-1253", "  mnuCodePage1254 Windows-1254",
+                     "  mnuCodePage1255 Windows-1255", "  mnuCodePage1256 Windows-1256",
+                     "  mnuCodePage1257 Windows-1257", "  mnuCodePage1258 Windows-1258"}));
+    // No access keys anywhere; F1 on "Contents", Ctrl+Z on "Undo", and the keys
+    // of the commands a day repeats, shown in the menus.
+    const QMap<QString, QKeySequence> keys = {
+        {"mnuHelpContents", QKeySequence(Qt::Key_F1)},        {"mnuUndo", QKeySequence(QKeySequence::Undo)},
+        {"mnuChooseFolder", QKeySequence(Qt::CTRL | Qt::Key_O)}, {"mnuOpenFile", QKeySequence(Qt::CTRL | Qt::Key_Return)},
+        {"mnuUpdateTag", QKeySequence(Qt::CTRL | Qt::Key_S)},    {"mnuCloseFile", QKeySequence(Qt::CTRL | Qt::Key_W)},
+        {"mnuRefresh", QKeySequence(Qt::Key_F5)},
+    };
     for (QAction* action : W->Window.findChildren<QAction*>()) {
       QVERIFY2(!action->text().contains('&'), qPrintable(action->text()));
-      const bool help = action->objectName() == "mnuHelpContents";
-      const bool undo = action->objectName() == "mnuUndo";
-      QCOMPARE(action->shortcut(), help   ? QKeySequence(Qt::Key_F1)
-                                   : undo ? QKeySequence(QKeySequence::Undo)
-                                          : QKeySequence());
+      QCOMPARE(action->shortcut(), keys.value(action->objectName()));
     }
   }
 

@@ -103,14 +103,15 @@ class Id3v2_Window_Test : public QObject {
     QCOMPARE(w.Choose(folder.Path()), QString());
     const std::string failure = "\n\n1 of 2 files was not changed:\nb.mp3: its ID3v2 tag runs past the end of the file";
     QCOMPARE(w.Trigger("mnuV2ToTags"), QString());
-    QCOMPARE(w.Messages.Take(), QStringList{Information(std::string(Texts::Tags_From_Id3v2) + failure)});
+    // A failed file gives the box the warning icon; the operation's text stays first.
+    QCOMPARE(w.Messages.Take(), QStringList{Warned(std::string(Texts::Tags_From_Id3v2) + failure)});
     QCOMPARE(V1_Title(folder / "a.mp3"), std::string("Latin Title"));
 
     Write_File(folder / "a.mp3", Read_File(folder / "a.mp3").substr(0, Read_File(folder / "a.mp3").size() - 128) +
                                      Tag_Bytes_Of("Changed", "Latin Artist", "Album", "1999", "A comment", 17));
     QCOMPARE(w.Trigger("mnuTagsToV2"), QString());
-    QCOMPARE(w.Messages.Take(), QStringList{Information(std::string(Texts::Id3v2_From_Tags) +
-                                                        "\n\nFields replaced: Title in 1 file." + failure)});
+    QCOMPARE(w.Messages.Take(), QStringList{Warned(std::string(Texts::Id3v2_From_Tags) +
+                                                   "\n\nFields replaced: Title in 1 file." + failure)});
     QCOMPARE(V2_Of(folder / "a.mp3")[Id3v2_Field::Title], std::string("Changed"));
     QCOMPARE(V2_Of(folder / "a.mp3")[Id3v2_Field::Track], std::string("3"));
   }
@@ -163,7 +164,7 @@ class Id3v2_Window_Test : public QObject {
     QCOMPARE(V2_Of(folder / "a.mp3")[Id3v2_Field::Title], std::string("Old Title"));
     QCOMPARE(w.Click_Entry("a.mp3", true), QString());
     QCOMPARE(w.Trigger("mnuUndo"), QString());
-    QCOMPARE(w.Messages.Take(), QStringList{Information("1 file was restored.")});
+    QCOMPARE(w.Messages.Take(), QStringList{Information("Undo Tags to ID3v2: 1 file restored.")});
     QVERIFY(Read_File(folder / "a.mp3") == a);
     QVERIFY(w.Window.Editor_State().Current_File().empty());
 
@@ -171,7 +172,7 @@ class Id3v2_Window_Test : public QObject {
     QCOMPARE(w.Trigger("mnuV2ToTagFile"), QString());
     QCOMPARE(w.Messages.Take(), QStringList{Information("Text lost: title: 2 characters not held by the code page")});
     QCOMPARE(w.Trigger("mnuUndo"), QString());
-    QCOMPARE(w.Messages.Take(), QStringList{Information("1 file was restored.")});
+    QCOMPARE(w.Messages.Take(), QStringList{Information("Undo ID3v2 to Tag: 1 file restored.")});
     QVERIFY(Read_File(folder / "c.mp3") == c);
     QVERIFY(Read_File(folder / "b.mp3") == b);
   }

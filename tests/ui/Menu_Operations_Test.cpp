@@ -134,7 +134,9 @@ class Menu_Operations_Test : public QObject {
     // File > Undo takes the change back, name and bytes, and refreshes.
     QTest::keyClicks(w.Find<QLineEdit>("txtComment"), "unsaved");
     QCOMPARE(w.Trigger("mnuUndo"), QString());
-    QCOMPARE(w.Messages.Take(), QStringList{Information("1 file was restored.")});
+    // Undo names the command by its menu item.
+    const QString undone = QStringLiteral("Undo %1: 1 file restored.").arg(w.Find<QAction>(item)->text());
+    QCOMPARE(w.Messages.Take(), QStringList{Information(undone.toStdString())});
     QCOMPARE(w.Entries(), QStringList{name});
     QVERIFY(std::filesystem::exists(folder / name.toStdString()));
     QCOMPARE(Tag_Of(folder / name.toStdString()), Tag_Bytes_Of(title.toStdString(), artist.toStdString()));

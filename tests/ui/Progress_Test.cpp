@@ -206,7 +206,11 @@ class Progress_Test : public QObject {
     QVERIFY(w.Window.findChild<QProgressDialog*>() == nullptr);
 
     QCOMPARE(w.Trigger("mnuUndo"), QString());
-    QCOMPARE(w.Messages.Take(), QStringList{Information(std::to_string(stopped_after) + " files were restored.")});
+    // Undo names the command by its menu item.
+    const QString undone = QStringLiteral("Undo %1: %2 files restored.")
+                               .arg(w.Find<QAction>(item_name.constData())->text())
+                               .arg(stopped_after);
+    QCOMPARE(w.Messages.Take(), QStringList{Information(undone.toStdString())});
     QVERIFY(Contents(stopped.Path()) == before);
     QVERIFY(Contents(whole.Path()) == done);
   }

@@ -184,9 +184,11 @@ class Splash_Help_Test : public QObject {
     QVERIFY(W->Window.Help_Window() == nullptr);
     QVERIFY(Help_File().isEmpty());
     const QString here = QDir::cleanPath(QDir(elsewhere.path()).filePath("Help/Orvane.hlp"));
+    // Beside the program first, then where it is installed, then below the start folder.
+    const QString beside = QDir::cleanPath(QCoreApplication::applicationDirPath() + "/Help/Orvane.hlp");
     QCOMPARE(W->Messages.Take(), QStringList{Warning(QStringLiteral("The help file was not found. It was looked for "
-                                                                    "here:\n%1\n%2")
-                                                         .arg(here, QDir::cleanPath(installed))
+                                                                    "here:\n%1\n%2\n%3")
+                                                         .arg(beside, QDir::cleanPath(installed), here)
                                                          .toStdString())});
   }
 

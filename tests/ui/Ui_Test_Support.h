@@ -46,9 +46,21 @@ class Recording_Messages : public Messages {
     return taken;
   }
 
+  // Answers the question about edits not yet written as scripted, and drops
+  // them once the script is used up, as a window that cannot ask does.
+  Unwritten_Answer Ask_Unwritten(const std::filesystem::path& file) override {
+    Asked.push_back(file);
+    if (Answers.empty()) return Unwritten_Answer::Discard;
+    const Unwritten_Answer answer = Answers.front();
+    Answers.pop_front();
+    return answer;
+  }
+
   std::vector<Message> Shown;
   // Runs as each message is shown, while the box would be open.
   std::function<void()> On_Show;
+  std::deque<Unwritten_Answer> Answers;
+  std::vector<std::filesystem::path> Asked;
 };
 
 inline QString Warning(std::string_view text) {
@@ -58,6 +70,13 @@ inline QString Warning(std::string_view text) {
 }
 inline QString Information(std::string_view text, std::string_view title = Texts::Information) {
   return QStringLiteral("information|%1|%2")
+      .arg(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())),
+           QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+// A message that names failed files: the warning icon, the operation's own title.
+inline QString Warned(std::string_view text, std::string_view title = Texts::Information) {
+  return QStringLiteral("warning|%1|%2")
       .arg(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())),
            QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
