@@ -69,10 +69,30 @@ Name_List Mp3_Names(const std::filesystem::path& folder, std::error_code& error)
   return names;
 }
 
+bool Listing_Changed() { return Settings.Listing != Listing_Options{}; }
+
+// A folder PATH under -r or --any-case: the files to treat, each subfolder that
+// could not be listed reported as a failure. The walk stops at a stop signal.
+File_Set Listed_Files(const std::filesystem::path& folder, bool mp3_only, Reporter& reporter,
+                      std::error_code& error) {
+  const bool any_case = Settings.Listing.Any_Case;
+  const Name_Test wanted =
+      mp3_only ? Name_Test([any_case](std::string_view name) { return Passes_Mp3_Test(name, any_case); }) : Name_Test();
+  Tree_Listing listing = List_Tree(folder, Settings.Listing.Subfolders, wanted, error, reporter.Stop_Token(),
+                                   [&](std::size_t, std::size_t) { reporter.Stopping(); });
+  for (const Subfolder_Failure& failure : listing.Failures) {
+    reporter.Failure(failure.Folder, "cannot list the folder: " + Reason(failure.Error));
+  }
+  return {folder, std::move(listing.Files)};
+}
+
 // Runs the file form or the folder form of an operation on each path, reporting
 // every file as it is done.
-template <typename On_File, typename On_Folder>
-int For_Each_Path(const Paths& paths, Reporter& reporter, On_File on_file, On_Folder on_folder) {
+// `on_set` is the set form, used under -r or --any-case on the files listed
+// (with `mp3_only`, those passing the MP3 test; else every file).
+template <typename On_File, typename On_Folder, typename On_Set>
+int For_Each_Path(const Paths& paths, Reporter& reporter, On_File on_file, On_Folder on_folder, On_Set on_set,
+                  bool mp3_only) {
   std::size_t done = 0;
   for (const std::filesystem::path& path : paths) {
     if (reporter.Stopping()) break;
@@ -90,7 +110,18 @@ int For_Each_Path(const Paths& paths, Reporter& reporter, On_File on_file, On_Fo
         }
         break;
       case Path_Kind::Folder:
-        reporter.Report_Folder(path, on_folder(path, reporter.Observer(), reporter.Stop_Token()));
+        if (!Listing_Changed()) {
+          reporter.Report_Folder(path, on_folder(path, reporter.Observer(), reporter.Stop_Token()));
+          break;
+        }
+        {
+          std::error_code error;
+          const File_Set files = Listed_Files(path, mp3_only, reporter, error);
+          Folder_Summary summary;
+          if (!reporter.Stopping()) summary = on_set(files, reporter.Observer(), reporter.Stop_Token());
+          summary.Folder_Error = error;
+          reporter.Report_Folder(path, summary);
+        }
         break;
     }
     reporter.Progress().Step(++done, paths.size());
@@ -145,7 +176,9 @@ int Run_List(const std::filesystem::path& folder, bool nul_ends) {
   if (nul_ends) reporter.End_Lines_With_Nul();
   std::error_code error;
   std::string line;
-  for (const std::string_view name : Mp3_Names(folder, error)) {
+  const Name_List names =
+      Listing_Changed() ? Listed_Files(folder, true, reporter, error).Files : Mp3_Names(folder, error);
+  for (const std::string_view name : names) {
     if (reporter.Stopping()) break;
     line = reporter.Out_Path(Platform::Join(folder, name));
     line += reporter.Line_End();
@@ -167,13 +200,14 @@ int Run_Show(const Paths& paths, bool json) {
       case Path_Kind::File: printer.Print(path); break;
       case Path_Kind::Folder: {
         std::error_code error;
-        const Name_List names = Mp3_Names(path, error);
+        const Name_List names =
+            Listing_Changed() ? Listed_Files(path, true, reporter, error).Files : Mp3_Names(path, error);
         if (error) Folder_Failure(reporter, path, error);
         // show reads both tags of each file.
         Platform::Read_Ahead read_ahead = Read_Ahead_Of(path, names, Both_Tags_Ahead());
         for (std::size_t i = 0; i < names.size() && !reporter.Stopping(); ++i) {
           read_ahead.Reached(i);
-          printer.Print(path / names[i]);
+          printer.Print(Platform::Join(path, names[i]));
           reporter.Progress().Step(i + 1, names.size());
         }
         break;
@@ -191,7 +225,11 @@ int For_Each_Mp3_Path(const Paths& paths, Reporter& reporter, Visit visit) {
   return For_Each_Path(paths, reporter, visit,
                        [&](const std::filesystem::path& folder, const File_Observer& observer, std::stop_token stop) {
                          return For_Each_Mp3_File(folder, observer, visit, stop, &Kept);
-                       });
+                       },
+                       [&](const File_Set& files, const File_Observer& observer, std::stop_token stop) {
+                         return For_Each_Listed_File(files, observer, visit, stop, &Kept);
+                       },
+                       true);
 }
 
 void Use_Settings(const Change_Settings& settings) {
@@ -228,7 +266,11 @@ int Run_Set(const Paths& paths, const Field_Values& values, bool nul_ends, bool 
       paths, reporter, [&](const std::filesystem::path& file) { return Set_Fields(file, values, dry_run, journal); },
       [&](const std::filesystem::path& folder, const File_Observer& observer, std::stop_token stop) {
         return Set_Fields_Folder(folder, values, observer, stop, dry_run, journal, &Kept);
-      });
+      },
+      [&](const File_Set& files, const File_Observer& observer, std::stop_token stop) {
+        return Set_Fields_Files(files, values, observer, stop, dry_run, journal, &Kept);
+      },
+      true);
 }
 
 int Run_File_To_Tag(const Paths& paths, bool nul_ends, bool keep_v2) {
@@ -249,7 +291,11 @@ int Run_File_To_Tag(const Paths& paths, bool nul_ends, bool keep_v2) {
       paths, reporter, [&](const std::filesystem::path& file) { return File_To_Tag(file, dry_run, journal); },
       [&](const std::filesystem::path& folder, const File_Observer& observer, std::stop_token stop) {
         return File_To_Tag_Folder(folder, observer, stop, dry_run, journal, &Kept);
-      });
+      },
+      [&](const File_Set& files, const File_Observer& observer, std::stop_token stop) {
+        return File_To_Tag_Files(files, observer, stop, dry_run, journal, &Kept);
+      },
+      true);
 }
 
 int Run_From_V2(const Paths& paths, bool nul_ends) {
@@ -286,7 +332,11 @@ int Run_Tag_To_File(const Paths& paths, bool dry_run, bool nul_ends) {
       },
       [&](const std::filesystem::path& folder, const File_Observer& observer, std::stop_token stop) {
         return Tag_To_File_Folder(folder, dry_run, observer, stop, journal, &Kept, &planned);
-      });
+      },
+      [&](const File_Set& files, const File_Observer& observer, std::stop_token stop) {
+        return Tag_To_File_Files(files, dry_run, observer, stop, journal, &Kept, &planned);
+      },
+      false);
 }
 
 int Run_Clean_Names(const Paths& paths, std::string_view pattern, bool dry_run, bool nul_ends) {
@@ -300,7 +350,11 @@ int Run_Clean_Names(const Paths& paths, std::string_view pattern, bool dry_run, 
       [&](const std::filesystem::path& file) { return Clean_Name(file, pattern, dry_run, journal, &planned); },
       [&](const std::filesystem::path& folder, const File_Observer& observer, std::stop_token stop) {
         return Clean_Names_Folder(folder, pattern, dry_run, observer, stop, journal, &Kept, &planned);
-      });
+      },
+      [&](const File_Set& files, const File_Observer& observer, std::stop_token stop) {
+        return Clean_Names_Files(files, pattern, dry_run, observer, stop, journal, &Kept, &planned);
+      },
+      false);
 }
 
 int Run_Undo(const std::filesystem::path& path, Undo_Journal& journal, const std::string& problem, bool dry_run,

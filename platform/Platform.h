@@ -167,6 +167,18 @@ struct Folder_Names {
 // "." and ".." never appear. On failure the result is empty and `error` says why.
 Folder_Names List_File_Names(const std::filesystem::path& folder, std::error_code& error);
 
+// A folder's entries for a walk of a tree: its files as List_File_Names gives
+// them, and its subfolders. A symbolic link to a folder is neither: a walk never
+// follows one, so it can neither loop nor leave the tree. With `follow_link`
+// false, `folder` itself must not be a symbolic link (std::errc::too_many_symbolic_link_levels
+// or not_a_directory otherwise), so that a subfolder swapped for a link meanwhile
+// is not walked either.
+struct Folder_Entries {
+  Folder_Names Files;
+  Folder_Names Folders;
+};
+Folder_Entries List_Folder_Entries(const std::filesystem::path& folder, bool follow_link, std::error_code& error);
+
 // A file that records are appended to, for a journal: never waited on (a FIFO
 // or device is refused), never cut short by accident, and locked against other
 // users of it while it is in use. Move-only; closes on destruction.
