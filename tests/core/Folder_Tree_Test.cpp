@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -93,48 +92,11 @@ TEST(Folder_Tree, SymbolicLinksToFoldersAreNotFollowed) {
   EXPECT_EQ(Paths_Of(Listed(links / "library", {.Subfolders = true})).size(), 3u);
 }
 
-// A chain of folders whose full path grows past what the system opens by path
-// (PATH_MAX), made and removed through folder handles. The walk cannot list the
-// deepest: that holds for root too, unlike a folder without permissions.
-class Too_Deep {
- public:
-  explicit Too_Deep(const std::filesystem::path& at) : Top(at / "deep") {
-    int handle = ::open(at.c_str(), O_RDONLY | O_DIRECTORY);
-    for (int level = 0; level < 24 && handle >= 0; ++level) {
-      const std::string name = level == 0 ? "deep" : std::string(200, 'd');
-      ::mkdirat(handle, name.c_str(), 0700);
-      const int next = ::openat(handle, name.c_str(), O_RDONLY | O_DIRECTORY);
-      ::close(handle);
-      handle = next;
-      ++Levels;
-    }
-    if (handle >= 0) ::close(handle);
-  }
-  ~Too_Deep() {
-    const int at = ::open(Top.parent_path().c_str(), O_RDONLY | O_DIRECTORY);
-    if (at < 0) return;
-    Remove(at, "deep");
-    ::close(at);
-  }
-  int Levels = 0;
-
- private:
-  static void Remove(int at, const std::string& name) {
-    const int handle = ::openat(at, name.c_str(), O_RDONLY | O_DIRECTORY);
-    if (handle >= 0) {
-      Remove(handle, std::string(200, 'd'));
-      ::close(handle);
-    }
-    ::unlinkat(at, name.c_str(), AT_REMOVEDIR);
-  }
-  std::filesystem::path Top;
-};
-
 TEST(Folder_Tree, AFolderThatCannotBeListedIsOneFailureAndTheWalkGoesOn) {
   Temp_Folder folder;
   Make_Files(folder, {"a.mp3", "zz/last.mp3"});
   const Too_Deep deep(folder.Path());
-  ASSERT_EQ(deep.Levels, 24);
+  ASSERT_EQ(deep.Levels(), 24);
   const Tree_Listing listing = Listed(folder.Path(), {.Subfolders = true});
   EXPECT_EQ(Paths_Of(listing), (std::vector<std::string>{"a.mp3", "zz/last.mp3"}));
   ASSERT_EQ(listing.Failures.size(), 1u);
