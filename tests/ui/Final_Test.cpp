@@ -180,7 +180,8 @@ class Final_Test : public QObject {
                      "munFolderOptions Folder Options", "  mnuFile2Tag File to Tag",
                      "  mnuRemove Remove %20", "  mnuScoreFolder Remove Underscores", "  mnuTag2File Tag to File",
                      "  mnuAllTags Update All Tags", "  mnuV2ToTags ID3v2 to Tags", "  mnuTagsToV2 Tags to ID3v2",
-                     "  mnuKeepV2 Keep ID3v2 in Step", "   -", "  mnuRefresh Refresh", "mnuHelp Help",
+                     "  mnuKeepV2 Keep ID3v2 in Step", "   -", "  mnuRefresh Refresh", "   -",
+                     "  mnuSubfolders Include Subfolders", "  mnuAnyCase Include Upper-Case Names", "mnuHelp Help",
                      "  mnuHelpContents Contents", "  mnujunk -", "  munAbout About Orvane", "mnuCodePage Code Page",
                      "  mnuCodePage874 Windows-874", "  mnuCodePage932 Windows-932", "  mnuCodePage936 Windows-936",
                      "  mnuCodePage949 Windows-949", "  mnuCodePage950 Windows-950", "  mnuCodePage1250 Windows-1250",
@@ -210,7 +211,7 @@ class Final_Test : public QObject {
     QCOMPARE(list->model()->headerData(0, Qt::Horizontal, File_List_Model::Column_Key_Role).toString(),
              QStringLiteral("Files"));
     QVERIFY(!list->isHeaderHidden());
-    QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
+    QCOMPARE(list->selectionMode(), QAbstractItemView::ExtendedSelection);
   }
 
   void tabOrderRunsAsLaidOut() {
