@@ -1,6 +1,6 @@
 // The library benchmark: orvane-cli -r over a tree of many folders (list, show,
 // set, as whole processes) against the system calls the job needs, folder walk
-// included, made by this program; warm, and from a cold page cache against the
+// included, made by this program as a process of its own; warm, and from a cold page cache against the
 // same calls with several in flight across folders; and orvane-cli's peak memory.
 //
 //   orvane-library-bench --cli PATH [--files N] [--folders F] [--runs R] [--dir D] [--keep]
@@ -124,8 +124,9 @@ void List_One(int folder, std::vector<std::string>& files, std::vector<std::stri
   ::closedir(stream);
 }
 
-// Sequential: depth first, the order orvane-cli -r takes. Counts the files.
-std::size_t Floor_Walk(const fs::path& root, Job job) {
+// Sequential: depth first, the order orvane-cli -r takes, each path of `list`
+// written out as the job writes it. Counts the files.
+std::size_t Floor_Walk(const fs::path& root, Job job, std::FILE* out = nullptr) {
   std::size_t count = 0;
   std::vector<fs::path> pending = {root};
   std::vector<std::string> files;
@@ -139,7 +140,10 @@ std::size_t Floor_Walk(const fs::path& root, Job job) {
     files.clear();
     folders.clear();
     List_One(handle, files, folders);
-    for (const std::string& name : files) Visit_File(again, name.c_str(), job);
+    for (const std::string& name : files) {
+      Visit_File(again, name.c_str(), job);
+      if (out != nullptr) std::fprintf(out, "%s/%s\n", folder.c_str(), name.c_str());
+    }
     ::close(again);
     count += files.size();
     for (auto it = folders.rbegin(); it != folders.rend(); ++it) pending.push_back(folder / *it);
@@ -221,13 +225,6 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-template <typename Run>
-double Timed(Run run) {
-  const auto start = std::chrono::steady_clock::now();
-  run();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 const char* Text_After(int argc, char** argv, const char* flag, const char* fallback) {
   for (int i = 1; i + 1 < argc; ++i) {
     if (std::strcmp(argv[i], flag) == 0) return argv[i + 1];
@@ -238,6 +235,17 @@ const char* Text_After(int argc, char** argv, const char* flag, const char* fall
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The floor as a process of its own, as orvane-cli runs: --floor JOB THREADS DIR.
+  if (argc == 5 && std::strcmp(argv[1], "--floor") == 0) {
+    const Job job = std::strcmp(argv[2], "list") == 0 ? Job::List : std::strcmp(argv[2], "show") == 0 ? Job::Show : Job::Set;
+    const std::size_t threads = std::strtoul(argv[3], nullptr, 10);
+    if (threads <= 1) {
+      (void)Floor_Walk(argv[4], job, stdout);
+    } else {
+      Floor_Parallel(argv[4], job, threads);
+    }
+    return 0;
+  }
   const char* cli = Text_After(argc, argv, "--cli", nullptr);
   if (cli == nullptr) {
     std::fprintf(stderr, "usage: orvane-library-bench --cli PATH [--files N] [--folders F] [--runs R] [--dir D]\n");
@@ -250,16 +258,18 @@ int main(int argc, char** argv) {
   const fs::path root = fs::path(Text_After(argc, argv, "--dir", "/var/tmp/orvane-library-bench")) /
                         ("tree-" + std::to_string(files) + "-" + std::to_string(folders));
   Make_Corpus(root, files, folders);
+  const std::string self = fs::canonical("/proc/self/exe").string();
 
   struct Row {
     const char* Name;
     Job Kind;
     std::vector<std::string> Arguments;
+    const char* Floor;
   };
   const std::vector<Row> rows = {
-      {"list -r", Job::List, {cli, "list", "-r", root.string()}},
-      {"show -r", Job::Show, {cli, "show", "-r", root.string()}},
-      {"set -r --artist Bench", Job::Set, {cli, "set", "-r", "--artist", "Bench", root.string()}},
+      {"list -r", Job::List, {cli, "list", "-r", root.string()}, "list"},
+      {"show -r", Job::Show, {cli, "show", "-r", root.string()}, "show"},
+      {"set -r --artist Bench", Job::Set, {cli, "set", "-r", "--artist", "Bench", root.string()}, "set"},
   };
 
   std::printf("\n%zu files in %zu folders, warm, median of %d (files/s; ratio 1.00 = the floor's speed)\n", files,
@@ -274,7 +284,7 @@ int main(int argc, char** argv) {
       const Process_Figures figures = Run_Process(row.Arguments);
       ours.push_back(figures.Seconds);
       peak = std::max(peak, figures.Peak_MiB);
-      floor.push_back(Timed([&] { (void)Floor_Walk(root, row.Kind); }));
+      floor.push_back(Run_Process({self, "--floor", row.Floor, "1", root.string()}).Seconds);
     }
     const double ours_rate = static_cast<double>(files) / Median(ours);
     const double floor_rate = static_cast<double>(files) / Median(floor);
@@ -296,7 +306,7 @@ int main(int argc, char** argv) {
       Drop_Caches();
       ours.push_back(Run_Process(row.Arguments).Seconds);
       Drop_Caches();
-      floor.push_back(Timed([&] { Floor_Parallel(root, row.Kind, threads); }));
+      floor.push_back(Run_Process({self, "--floor", row.Floor, std::to_string(threads), root.string()}).Seconds);
     }
     const double ours_rate = static_cast<double>(files) / Median(ours);
     const double floor_rate = static_cast<double>(files) / Median(floor);

@@ -109,6 +109,48 @@ TEST_F(CliTreeTest, AJournalOfATreeIsUndoneWhole) {
   EXPECT_EQ(Read_File(Folder / "d/e/Artist - Title.mp3"), Untagged);
 }
 
+// A run that walked subfolders lets undo reach below its folders, never out of
+// them: a path that climbs back up by ".." is refused with the whole journal.
+TEST_F(CliTreeTest, AJournalOfATreeReachesNoFileOutsideIt) {
+  const std::string sub = (Folder / "sub").string();
+  const std::string tag = Tag_Bytes_Of("New", "");
+  const std::string old = Tag_Bytes_Of("Old", "");
+  const auto hex = [](const std::string& bytes) {
+    std::string out;
+    for (const unsigned char c : bytes) {
+      static constexpr char digits[] = "0123456789abcdef";
+      out += digits[c >> 4];
+      out += digits[c & 15];
+    }
+    return out;
+  };
+  const auto journal_of = [&](const std::string& path, bool subfolders) {
+    return "{\"orvane_journal\":2}\n{\"run\":{\"paths\":[\"" + sub + "\"]" +
+           (subfolders ? ",\"subfolders\":true" : "") + "}}\n{\"change\":\"tag\",\"path\":\"" + path +
+           "\",\"former_length\":428,\"had_tag\":true,\"former\":\"" + hex(old) + "\",\"written\":\"" + hex(tag) +
+           "\"}\n";
+  };
+  const std::string journal = (Folder / "undo.jsonl").string();
+  struct Case {
+    std::string Path;
+    bool Subfolders;
+    bool Refused;
+  };
+  const Case cases[] = {
+      {sub + "/a/b.mp3", true, false},
+      {sub + "/a/b.mp3", false, true},
+      {sub + "/a/../../b.mp3", true, true},
+      {sub + "/./../b.mp3", true, true},
+      {(Folder / "b.mp3").string(), true, true},
+  };
+  for (const Case& c : cases) {
+    Write_File(journal, journal_of(c.Path, c.Subfolders));
+    const Cli_Run run = Run_Cli({"undo", "--dry-run", journal}, Folder.Path());
+    EXPECT_EQ(run.Err.find("a file outside the paths its run was given") != std::string::npos, c.Refused)
+        << c.Path << " " << c.Subfolders << ": " << run.Err;
+  }
+}
+
 TEST_F(CliTreeTest, AnyCaseTakesUpperCaseNames) {
   Make({{"Artist - Title.MP3", Untagged}, {"low.mp3", Untagged}, {"sub/Mixed.Mp3", Untagged}});
   EXPECT_EQ(Run_Cli({"list", "."}, Folder.Path()).Out, "./low.mp3\n");

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QCheckBox>
 #include <QProcess>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -146,6 +147,31 @@ class Library_Test : public QObject {
     for (int i = 0; i < 10; ++i) {
       QCOMPARE(Read_File(*Folder / ("f" + std::to_string(i) + ".mp3")), before[static_cast<std::size_t>(i)]);
     }
+  }
+
+  // A listing that takes long shows a box; its Cancel ends the listing there,
+  // the files listed so far in the list.
+  void aLongListingCanBeCancelled() {
+    constexpr int folders = 8000;
+    for (int i = 0; i < folders; ++i) Make("d" + std::to_string(i) + "/a.mp3", "");
+    QCOMPARE(W->Choose(Folder->Path()), QString());
+    W->Window.Set_Progress_Delay(0);
+    bool box_seen = false;
+    QTimer poll;
+    poll.setInterval(0);
+    connect(&poll, &QTimer::timeout, this, [&] {
+      auto* cancel = W->Find<QPushButton>("Listing_Cancel");
+      if (cancel != nullptr && cancel->isVisible() && !box_seen) {
+        box_seen = true;
+        cancel->click();
+      }
+    });
+    poll.start();
+    QCOMPARE(Check("mnuSubfolders", true), QString());
+    poll.stop();
+    if (!box_seen) QSKIP("the listing ended before its box showed: this machine lists too fast for the test");
+    QVERIFY(W->Entries().size() < folders);
+    QVERIFY(W->Find<QWidget>("Listing_Progress") == nullptr || !W->Find<QWidget>("Listing_Progress")->isVisible());
   }
 
   // One selected file is no selection: the folder is treated, as always.
