@@ -100,6 +100,9 @@ void Visit_File(int folder, const char* name, Job job) {
   char tag[128];
   if (::fstat(handle, &info) == 0 && info.st_size >= 128) {
     const off_t at = info.st_size - 128;
+    // show reads the ID3v2 header at the start of the file as well.
+    char header[10];
+    if (job == Job::Show) (void)::pread(handle, header, sizeof header, 0);
     if (::pread(handle, tag, 128, at) == 128 && job == Job::Set) {
       std::memcpy(tag, "TAG", 3);
       std::memcpy(tag + 33, "Bench                         ", 30);

@@ -414,11 +414,30 @@ std::vector<std::filesystem::path> Folders_Of(const Paths& paths) {
   return folders;
 }
 
-// Every leftover of the folders, then the recovery copies, each once.
-std::vector<Platform::Leftover> Leftovers_Of(const Paths& paths) {
+// The folders and every folder below them that holds a file, each once.
+std::vector<std::filesystem::path> Trees_Of(const Paths& paths) {
+  std::vector<std::filesystem::path> folders;
+  for (const std::filesystem::path& folder : Folders_Of(paths)) {
+    folders.push_back(folder);
+    std::error_code error;
+    const Tree_Listing listing = List_Tree(folder, true, {}, error);
+    std::string_view last;
+    for (const std::string_view file : listing.Files) {
+      const std::size_t slash = file.rfind('/');
+      if (slash == std::string_view::npos || file.substr(0, slash) == last) continue;
+      last = file.substr(0, slash);
+      folders.push_back(Platform::Join(folder, last));
+    }
+  }
+  return folders;
+}
+
+// Every leftover of the folders (with `subfolders`, of the folders below them
+// too), then the recovery copies, each once.
+std::vector<Platform::Leftover> Leftovers_Of(const Paths& paths, bool subfolders = false) {
   std::vector<Platform::Leftover> found;
   std::error_code error;
-  for (const std::filesystem::path& folder : Folders_Of(paths)) {
+  for (const std::filesystem::path& folder : subfolders ? Trees_Of(paths) : Folders_Of(paths)) {
     std::vector<Platform::Leftover> here = Platform::Find_Leftovers(folder, {}, error);
     found.insert(found.end(), here.begin(), here.end());
   }
@@ -460,7 +479,8 @@ void Name_Leftovers(const Paths& paths) {
 int Run_Leftovers(const Paths& paths, bool put_back, bool remove, bool nul_ends) {
   Reporter reporter(Change::Tag);
   if (nul_ends) reporter.End_Lines_With_Nul();
-  for (const Platform::Leftover& leftover : Leftovers_Of(paths.empty() ? Paths{"."} : paths)) {
+  for (const Platform::Leftover& leftover :
+       Leftovers_Of(paths.empty() ? Paths{"."} : paths, Settings.Listing.Subfolders)) {
     const bool whole_copy = leftover.Kind == Platform::Leftover_Kind::Recovery_Copy;
     std::string line;
     if (put_back && whole_copy) {

@@ -346,6 +346,8 @@ its MP3 files.
   leftovers->add_flag("--remove", remove_leftovers,
                       "Remove each unfinished new file or recovery copy, and each damaged copy");
   Add_Null(*leftovers, nul_ends);
+  leftovers->add_flag("-r,--recursive", listing.Subfolders,
+                      "Look in every folder below each folder too (symbolic links to folders are not followed)");
   leftovers->add_option("PATH", paths, "Folders (or files, for their folder) to look in; . when none")
       ->type_name("");
   leftovers->footer(R"~(A tag that must grow is written by a rewrite of the whole file. A rewrite cut

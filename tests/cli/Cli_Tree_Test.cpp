@@ -151,6 +151,14 @@ TEST_F(CliTreeTest, AJournalOfATreeReachesNoFileOutsideIt) {
   }
 }
 
+TEST_F(CliTreeTest, LeftoversAreLookedForBelowWithR) {
+  Make({{"a.mp3", Untagged}, {"x/y/song.mp3", Untagged}, {"x/y/.orvane-song.mp3-Ab12Cd", Untagged}});
+  EXPECT_EQ(Run_Cli({"leftovers", "."}, Folder.Path()).Out, "");
+  const Cli_Run run = Run_Cli({"leftovers", "-r", "."}, Folder.Path());
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Out.rfind("unfinished new file: ./x/y/.orvane-song.mp3-Ab12Cd", 0), 0u) << run.Out;
+}
+
 TEST_F(CliTreeTest, AnyCaseTakesUpperCaseNames) {
   Make({{"Artist - Title.MP3", Untagged}, {"low.mp3", Untagged}, {"sub/Mixed.Mp3", Untagged}});
   EXPECT_EQ(Run_Cli({"list", "."}, Folder.Path()).Out, "./low.mp3\n");

@@ -70,7 +70,8 @@ TEST(Folder_Tree, NamesInAnyCaseOnlyWhenAsked) {
         << test.Options.Subfolders << test.Options.Any_Case;
   }
   for (const char* name : {"a.MP3", "a.Mp3", "a.mP3", "mp3", "MP3"}) EXPECT_TRUE(Passes_Mp3_Test(name, true)) << name;
-  for (const char* name : {"a.MP3", "a.mp4", "mp", "a.MP33"}) EXPECT_FALSE(Passes_Mp3_Test(name, name[3] == '4')) << name;
+  for (const char* name : {"a.mp4", "mp", "a.MP33", "a.MP4"}) EXPECT_FALSE(Passes_Mp3_Test(name, true)) << name;
+  for (const char* name : {"a.MP3", "a.Mp3", "MP3"}) EXPECT_FALSE(Passes_Mp3_Test(name, false)) << name;
 }
 
 TEST(Folder_Tree, SymbolicLinksToFoldersAreNotFollowed) {
