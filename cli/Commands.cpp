@@ -178,9 +178,14 @@ int Run_List(const std::filesystem::path& folder, bool nul_ends) {
   std::string line;
   const Name_List names =
       Listing_Changed() ? Listed_Files(folder, true, reporter, error).Files : Mp3_Names(folder, error);
+  const std::string folder_bytes = Platform::Path_Bytes(folder);
+  std::string path;
   for (const std::string_view name : names) {
     if (reporter.Stopping()) break;
-    line = reporter.Out_Path(Platform::Join(folder, name));
+    path.clear();
+    Platform::Append_Joined(path, folder_bytes, name);
+    line.clear();
+    reporter.Append_Out_Path(line, path);
     line += reporter.Line_End();
     reporter.Out(line);
     reporter.File_Done();

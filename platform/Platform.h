@@ -149,6 +149,9 @@ std::string Name_Of(const std::filesystem::path& path);  // the bytes of path.fi
 std::filesystem::path Join(const std::filesystem::path& folder, std::string_view name);
 // A whole path as such bytes, for showing it (after Display_Name) or printing it.
 std::string Path_Bytes(const std::filesystem::path& path);
+// Appends to `out` the bytes of Join(folder, name), `folder` given as its
+// Path_Bytes: for printing many paths of one folder without making a path of each.
+void Append_Joined(std::string& out, std::string_view folder, std::string_view name);
 
 // Names of folder entries stored back to back in one buffer, which keeps a listing
 // of a hundred thousand files to two allocations: name i is the bytes

@@ -63,6 +63,17 @@ std::filesystem::path Join(const std::filesystem::path& folder, std::string_view
 
 std::string Path_Bytes(const std::filesystem::path& path) { return path.native(); }
 
+void Append_Joined(std::string& out, std::string_view folder, std::string_view name) {
+  // As operator/ joins: a name that is absolute stands alone; else one separator.
+  if (!name.empty() && name.front() == '/') {
+    out.append(name);
+    return;
+  }
+  out.append(folder);
+  if (!folder.empty() && folder.back() != '/') out += '/';
+  out.append(name);
+}
+
 std::error_code Not_A_Regular_File() { return std::make_error_code(std::errc::not_supported); }
 
 File File::Open(const std::filesystem::path& path, Access access, std::error_code& error) {

@@ -141,3 +141,20 @@ TEST(Folder_Tree, AStopEndsTheWalkBetweenFolders) {
 
 }  // namespace
 }  // namespace Orvane
+
+namespace Orvane {
+namespace {
+
+// The bytes orvane-cli prints for many paths of one folder are those of Join.
+TEST(Folder_Tree, AppendJoinedGivesTheBytesOfJoin) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"/a", "b.mp3"}, {"/a/", "b.mp3"}, {"", "b.mp3"}, {".", "Album/01 Song.mp3"}, {"a", "/x.mp3"}, {"/", "c"}};
+  for (const auto& [folder, name] : cases) {
+    std::string joined = "prefix";
+    Platform::Append_Joined(joined, folder, name);
+    EXPECT_EQ(joined, "prefix" + Platform::Path_Bytes(Platform::Join(folder, name))) << folder << " " << name;
+  }
+}
+
+}  // namespace
+}  // namespace Orvane
