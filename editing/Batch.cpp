@@ -436,7 +436,19 @@ std::string Stop_Line(const Folder_Summary& summary) {
          (summary.Total == 1 ? " file" : " files") + "; the rest were left as they were.";
 }
 
-std::string Failure_Lines(const Folder_Summary& summary, std::size_t most) {
+namespace {
+
+std::string Name_Below(const std::filesystem::path& path, const std::filesystem::path& folder) {
+  if (!folder.empty()) {
+    const std::filesystem::path below = path.lexically_relative(folder);
+    if (!below.empty() && below.is_relative() && *below.begin() != "..") return Display_Name(below.native());
+  }
+  return Display_Name(Platform::Name_Of(path));
+}
+
+}  // namespace
+
+std::string Failure_Lines(const Folder_Summary& summary, std::size_t most, const std::filesystem::path& folder) {
   const std::size_t count = summary.Failures.size();
   if (count == 0) return {};
   const auto files = [](std::size_t n) { return std::to_string(n) + (n == 1 ? " file" : " files"); };
@@ -451,7 +463,7 @@ std::string Failure_Lines(const Folder_Summary& summary, std::size_t most) {
   }
   for (std::size_t i = 0; i < count && i < most; ++i) {
     const File_Result& failure = summary.Failures[i];
-    lines += "\n" + Display_Name(Platform::Name_Of(failure.Path)) + ": " + Reason(failure.Error);
+    lines += "\n" + Name_Below(failure.Path, folder) + ": " + Reason(failure.Error);
   }
   if (count > most) lines += "\n... and " + std::to_string(count - most) + " more.";
   return lines;
@@ -466,11 +478,11 @@ std::string Loss_Text(const std::vector<Field_Loss>& lost) {
   return text;
 }
 
-std::string Loss_Lines(const Folder_Summary& summary) {
+std::string Loss_Lines(const Folder_Summary& summary, const std::filesystem::path& folder) {
   if (summary.Lossy == 0) return {};
   std::string lines = std::to_string(summary.Lossy) + (summary.Lossy == 1 ? " file" : " files") + " lost text:";
   for (const File_Result& result : summary.Lossy_Files) {
-    lines += "\n" + Display_Name(Platform::Name_Of(result.Path)) + ": " + Loss_Text(result.Lost);
+    lines += "\n" + Name_Below(result.Path, folder) + ": " + Loss_Text(result.Lost);
   }
   if (summary.Lossy > summary.Lossy_Files.size()) {
     lines += "\n... and " + std::to_string(summary.Lossy - summary.Lossy_Files.size()) + " more.";

@@ -248,7 +248,11 @@ std::string Stop_Line(const Folder_Summary& summary);
 // changed: N files could not be changed:" when the operation changed no file,
 // else "N of M files were not changed:", M counting the changed files and the
 // failed ones. At most `most` files are named, the rest counted.
-std::string Failure_Lines(const Folder_Summary& summary, std::size_t most = 20);
+// Files are named by their path below `folder` when they lie below it (a
+// command over subfolders has files of the same name in several folders), by
+// their name otherwise.
+std::string Failure_Lines(const Folder_Summary& summary, std::size_t most = 20,
+                          const std::filesystem::path& folder = {});
 
 // What a file lost, field by field: "title cut to 30 characters; artist: 2
 // characters not held by the code page". Empty when nothing was lost.
@@ -256,6 +260,6 @@ std::string Loss_Text(const std::vector<Field_Loss>& lost);
 // The message lines that name the files a folder operation wrote with text lost:
 // "3 files lost text:", then each file's name and Loss_Text, at most
 // Folder_Summary::Most_Lossy_Kept named. Empty when none lost text.
-std::string Loss_Lines(const Folder_Summary& summary);
+std::string Loss_Lines(const Folder_Summary& summary, const std::filesystem::path& folder = {});
 
 }  // namespace Orvane

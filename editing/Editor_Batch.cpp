@@ -148,13 +148,13 @@ void Editor::Inform(std::string_view text, std::string_view title, const Folder_
   std::string full(text);
   // A selection was treated, not the folder: the message says so.
   if (Selected_Count >= 2) full += " (" + std::to_string(Selected_Count) + " selected files)";
-  if (const std::string failures = Failure_Lines(summary); summary.Changed == 0 && !failures.empty()) {
+  if (const std::string failures = Failure_Lines(summary, 20, Current_Dir_); summary.Changed == 0 && !failures.empty()) {
     // Nothing was done: the operation's own text would claim otherwise.
     full = failures;
   } else if (!failures.empty()) {
     full += "\n\n" + failures;
   }
-  if (const std::string losses = Loss_Lines(summary); !losses.empty()) full += "\n\n" + losses;
+  if (const std::string losses = Loss_Lines(summary, Current_Dir_); !losses.empty()) full += "\n\n" + losses;
   // A stop first: the rest of the message speaks only of the files done.
   if (const std::string stopped = Stop_Line(summary); !stopped.empty()) full = stopped + "\n\n" + full;
   // The operation's text stays first; the icon tells at once that a file failed.

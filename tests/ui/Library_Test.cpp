@@ -174,6 +174,21 @@ class Library_Test : public QObject {
     QVERIFY(W->Find<QWidget>("Listing_Progress") == nullptr || !W->Find<QWidget>("Listing_Progress")->isVisible());
   }
 
+  // With subfolders, a file that failed is named by its path below the folder:
+  // several folders may hold a file of its name.
+  void aFailureNamesTheFileBelowTheFolder() {
+    Make("one/a.mp3", Audio() + Tag_Bytes_Of("Title", "Artist"));
+    Make("two/b.mp3", Audio() + Tag_Bytes_Of("Title", "Artist"));
+    Make("two/c.mp3", Audio() + Tag_Bytes_Of("Title", "Artist"));
+    QCOMPARE(W->Choose(Folder->Path()), QString());
+    QCOMPARE(Check("mnuSubfolders", true), QString());
+    QCOMPARE(W->Trigger("mnuTag2File"), QString());
+    const QStringList shown = W->Messages.Take();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown[0].contains(QStringLiteral("\ntwo/c.mp3: ")), qPrintable(shown[0]));
+    QCOMPARE(W->Entries(), (QStringList{"one/Artist - Title.mp3", "two/Artist - Title.mp3", "two/c.mp3"}));
+  }
+
   // One selected file is no selection: the folder is treated, as always.
   void oneSelectedFileLeavesTheFolderCommandWhole() {
     Make("a_b.mp3", Audio());
