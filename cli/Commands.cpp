@@ -206,6 +206,7 @@ void Use_Settings(const Change_Settings& settings) {
 int Run_Set(const Paths& paths, const Field_Values& values, bool nul_ends, bool keep_v2) {
   Reporter reporter(Change::Tag, Settings.Dry_Run);
   reporter.Set_Strict(Settings.Strict);
+  if (values.Track) reporter.Show_Track();
   if (nul_ends) reporter.End_Lines_With_Nul();
   Watch_Journal(reporter);
   const bool dry_run = Settings.Dry_Run;
@@ -219,6 +220,9 @@ int Run_Set(const Paths& paths, const Field_Values& values, bool nul_ends, bool 
       if (const auto name = Genre_Name(*values.Genre)) {
         texts[static_cast<std::size_t>(Id3v2_Field::Genre)] = std::string(*name);
       }
+    }
+    if (values.Track) {
+      texts[static_cast<std::size_t>(Id3v2_Field::Track)] = *values.Track > 0 ? std::to_string(*values.Track) : "";
     }
     return For_Each_Mp3_Path(paths, reporter, [&](const std::filesystem::path& file) {
       return Keep_Id3v2_In_Step(
@@ -236,6 +240,7 @@ int Run_Set(const Paths& paths, const Field_Values& values, bool nul_ends, bool 
 int Run_File_To_Tag(const Paths& paths, bool nul_ends, bool keep_v2, const Name_Pattern* pattern) {
   Reporter reporter(Change::Tag, Settings.Dry_Run);
   reporter.Set_Strict(Settings.Strict);
+  if (pattern != nullptr) reporter.Show_Track();
   if (nul_ends) reporter.End_Lines_With_Nul();
   Watch_Journal(reporter);
   const bool dry_run = Settings.Dry_Run;
@@ -460,6 +465,7 @@ int Run_Genres() {
 int Run_Number_Tracks(const Paths& paths, int start, bool nul_ends, bool keep_v2) {
   Reporter reporter(Change::Tag, Settings.Dry_Run);
   reporter.Set_Strict(Settings.Strict);
+  reporter.Show_Track();
   if (nul_ends) reporter.End_Lines_With_Nul();
   Watch_Journal(reporter);
   const auto number = [&](const std::vector<std::filesystem::path>& files, const File_Observer& observer) {

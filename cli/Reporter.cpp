@@ -86,13 +86,13 @@ std::string Reporter::Planned_Changes(const Tag_Write& plan) const {
   const int new_track = Track_Of(after);
   for (const auto& [name, old_field, new_field] : fields) {
     // A track set or taken out changes the comment's last two bytes only: told as the track.
-    const bool track_only = old_track != new_track && new_field.size() == 30 &&
+    const bool track_only = Track_Shown && old_track != new_track && std::string_view(name) == "comment" &&
                             std::equal(old_field.begin(), old_field.begin() + 28, new_field.begin());
     if (!track_only && !std::equal(old_field.begin(), old_field.end(), new_field.begin())) {
       add(std::string(name) + " " + shown(old_field) + " -> " + shown(new_field));
     }
   }
-  if (old_track != new_track) add("track " + std::to_string(old_track) + " -> " + std::to_string(new_track));
+  if (Track_Shown && old_track != new_track) add("track " + std::to_string(old_track) + " -> " + std::to_string(new_track));
   if (Genre_Code(before) != Genre_Code(after)) {
     add("genre " + std::to_string(Genre_Code(before)) + " -> " + std::to_string(Genre_Code(after)));
   }

@@ -140,5 +140,23 @@ TEST_F(CliNamesTest, NumberTracksInListOrderThenUndo) {
   EXPECT_EQ(static_cast<unsigned char>(Tag_Of("A.mp3")[126]), 2);
 }
 
+TEST_F(CliNamesTest, NumberTracksKeepsTheId3v2TagInStepAsNOfN) {
+  Write_File(Folder / "a.mp3", Id3v2_Bytes_Of("A", "X") + Audio(200));
+  Write_File(Folder / "b.mp3", Id3v2_Bytes_Of("B", "X") + Audio(200));
+  const Cli_Run run = Run({"number-tracks", "--keep-v2", "."});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  const nlohmann::json json = nlohmann::json::parse(Run({"show", "--json", "."}).Out);
+  ASSERT_EQ(json.size(), 2U);
+  EXPECT_EQ(json[0]["track"], 1);
+  EXPECT_EQ(json[0]["id3v2"]["track"], "1");
+  EXPECT_EQ(json[1]["track"], 2);
+  EXPECT_EQ(json[1]["id3v2"]["track"], "2");
+  // The frame itself holds the total, which the fields above leave out.
+  const std::string a = Read_File(Folder / "a.mp3");
+  const std::string b = Read_File(Folder / "b.mp3");
+  EXPECT_LT(a.find("1/2"), a.find("TAG")) << "in the ID3v2 tag, before the audio";
+  EXPECT_LT(b.find("2/2"), b.find("TAG"));
+}
+
 }  // namespace
 }  // namespace Orvane::Testing
