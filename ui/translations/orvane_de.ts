@@ -617,6 +617,85 @@
         <source>Cancel</source>
         <translation>Abbrechen</translation>
     </message>
+    <message>
+        <source>Track</source>
+        <translation>Nr.</translation>
+    </message>
+    <message>
+        <source>File Name Pattern...</source>
+        <translation>Dateinamenmuster...</translation>
+    </message>
+    <message>
+        <source>Number Tracks</source>
+        <translation>Titel nummerieren</translation>
+    </message>
+    <message>
+        <source>Preview Before Folder Commands</source>
+        <translation>Vorschau vor Ordnerbefehlen</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>Vorschau</translation>
+    </message>
+    <message>
+        <source>What %1 would do, file by file. Nothing has been written yet.</source>
+        <translation>Was %1 tun würde, Datei für Datei. Noch ist nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>Go On</source>
+        <translation>Fortfahren</translation>
+    </message>
+</context>
+<context>
+    <name>Orvane::Pattern_Dialog</name>
+    <message>
+        <source>File</source>
+        <translation>Datei</translation>
+    </message>
+    <message>
+        <source>File Name Pattern</source>
+        <translation>Dateinamenmuster</translation>
+    </message>
+    <message>
+        <source>File to Tag reads names by (empty: Artist - Title):</source>
+        <translation>Datei zu Tag liest Namen nach (leer: Interpret - Titel):</translation>
+    </message>
+    <message>
+        <source>Fields</source>
+        <translation>Felder</translation>
+    </message>
+    <message>
+        <source>Tag to File makes names by (empty: Artist - Title):</source>
+        <translation>Tag zu Datei bildet Namen nach (leer: Interpret - Titel):</translation>
+    </message>
+    <message>
+        <source>New name</source>
+        <translation>Neuer Name</translation>
+    </message>
+    <message>
+        <source>Placeholders: %artist% %title% %album% %year% %comment% %genre% %track%; %track:2% pads the track with zeros; %skip% (reading only) is any text. The text between them must stand in the name exactly. A part in [ ] is left out when a field in it is empty. A file that does not match is left alone.</source>
+        <translation>Platzhalter: %artist% %title% %album% %year% %comment% %genre% %track%; %track:2% füllt die Nummer mit Nullen auf; %skip% (nur beim Lesen) ist beliebiger Text. Der Text dazwischen muss genau so im Namen stehen. Ein Teil in [ ] entfällt, wenn ein Feld darin leer ist. Eine Datei, die nicht passt, bleibt unverändert.</translation>
+    </message>
+    <message>
+        <source>could be split more than one way</source>
+        <translation>lässt sich auf mehr als eine Weise teilen</translation>
+    </message>
+    <message>
+        <source>does not match the pattern</source>
+        <translation>passt nicht zum Muster</translation>
+    </message>
+    <message>
+        <source>artist &quot;%1&quot;, title &quot;%2&quot;</source>
+        <translation>Interpret „%1“, Titel „%2“</translation>
+    </message>
+    <message>
+        <source>no tag: keeps its name</source>
+        <translation>kein Tag: behält seinen Namen</translation>
+    </message>
+    <message>
+        <source>%1 is empty: keeps its name</source>
+        <translation>%1 ist leer: behält seinen Namen</translation>
+    </message>
 </context>
 <context>
     <name>Orvane::Help_Viewer</name>

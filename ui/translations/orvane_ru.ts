@@ -617,6 +617,85 @@
         <source>Cancel</source>
         <translation>Отмена</translation>
     </message>
+    <message>
+        <source>Track</source>
+        <translation>№</translation>
+    </message>
+    <message>
+        <source>File Name Pattern...</source>
+        <translation>Шаблон имени файла...</translation>
+    </message>
+    <message>
+        <source>Number Tracks</source>
+        <translation>Пронумеровать дорожки</translation>
+    </message>
+    <message>
+        <source>Preview Before Folder Commands</source>
+        <translation>Предпросмотр перед командами папки</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>Предпросмотр</translation>
+    </message>
+    <message>
+        <source>What %1 would do, file by file. Nothing has been written yet.</source>
+        <translation>Что сделает %1, файл за файлом. Пока ничего не записано.</translation>
+    </message>
+    <message>
+        <source>Go On</source>
+        <translation>Продолжить</translation>
+    </message>
+</context>
+<context>
+    <name>Orvane::Pattern_Dialog</name>
+    <message>
+        <source>File</source>
+        <translation>Файл</translation>
+    </message>
+    <message>
+        <source>File Name Pattern</source>
+        <translation>Шаблон имени файла</translation>
+    </message>
+    <message>
+        <source>File to Tag reads names by (empty: Artist - Title):</source>
+        <translation>Из имени в тег читает имена по шаблону (пусто: Артист - Название):</translation>
+    </message>
+    <message>
+        <source>Fields</source>
+        <translation>Поля</translation>
+    </message>
+    <message>
+        <source>Tag to File makes names by (empty: Artist - Title):</source>
+        <translation>Из тега в имя составляет имена по шаблону (пусто: Артист - Название):</translation>
+    </message>
+    <message>
+        <source>New name</source>
+        <translation>Новое имя</translation>
+    </message>
+    <message>
+        <source>Placeholders: %artist% %title% %album% %year% %comment% %genre% %track%; %track:2% pads the track with zeros; %skip% (reading only) is any text. The text between them must stand in the name exactly. A part in [ ] is left out when a field in it is empty. A file that does not match is left alone.</source>
+        <translation>Подстановки: %artist% %title% %album% %year% %comment% %genre% %track%; %track:2% дополняет номер нулями; %skip% (только при чтении) — любой текст. Текст между ними должен стоять в имени точно так же. Часть в [ ] опускается, если поле в ней пусто. Файл, который не подходит, остаётся без изменений.</translation>
+    </message>
+    <message>
+        <source>could be split more than one way</source>
+        <translation>делится более чем одним способом</translation>
+    </message>
+    <message>
+        <source>does not match the pattern</source>
+        <translation>не подходит к шаблону</translation>
+    </message>
+    <message>
+        <source>artist &quot;%1&quot;, title &quot;%2&quot;</source>
+        <translation>артист «%1», название «%2»</translation>
+    </message>
+    <message>
+        <source>no tag: keeps its name</source>
+        <translation>нет тега: имя остаётся</translation>
+    </message>
+    <message>
+        <source>%1 is empty: keeps its name</source>
+        <translation>%1 пусто: имя остаётся</translation>
+    </message>
 </context>
 <context>
     <name>Orvane::Help_Viewer</name>
