@@ -1,0 +1,43 @@
+#pragma once
+// Changing the case of tag fields and file names: Title Case, UPPER, lower and
+// Sentence case of UTF-8 texts, and the batch operations that write them
+// through the same dry runs, journal and undo as every other change. Letters
+// of ASCII, Latin-1 and Cyrillic change case; every other character stays.
+
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <string_view>
+
+#include "editing/Batch.h"
+
+namespace Orvane {
+
+enum class Case_Style { Title, Upper, Lower, Sentence };
+
+// The style a name gives ("title", "upper", "lower", "sentence"), any case.
+std::optional<Case_Style> Case_Style_Named(std::string_view name);
+
+// `text` in `style`. Title Case capitalises each word but the small words
+// ("of", "the", "and", ...) inside the text, keeps Roman numerals (II, IV, XIV)
+// in capitals and keeps words such as "AC/DC" or "R.E.M." as they are, and, in a
+// text that is not all capitals, words all in capitals ("ABBA"). Sentence case
+// lowers all but the first letter, "I", Roman numerals and words such as "AC/DC".
+std::string Convert_Case(std::string_view text, Case_Style style);
+
+// The tag fields a case change treats: title, artist, album, comment, in that order.
+using Case_Fields = std::array<bool, 4>;
+
+// Writes the chosen fields of the file's tag in `style` (each as the window shows
+// it, by the field rule); a file without a tag, or whose fields are already so,
+// is Skipped.
+File_Result Change_Case(const std::filesystem::path& file, const Case_Fields& fields, Case_Style style,
+                        bool dry_run = false, Change_Recorder* recorder = nullptr);
+// Renames the file to its name in `style` (the extension kept as it is), as
+// Tag to File renames; a name already so is Skipped.
+File_Result Change_Name_Case(const std::filesystem::path& file, Case_Style style, bool dry_run = false,
+                             Change_Recorder* recorder = nullptr, Planned_Names* planned = nullptr);
+
+}  // namespace Orvane
