@@ -510,4 +510,28 @@ int Run_Number_Tracks(const Paths& paths, int start, bool nul_ends, bool keep_v2
   return reporter.Exit_Status();
 }
 
+// Change Case: the tags first, then the names, so that each pass finds its files.
+int Run_Change_Case(const Paths& paths, const Case_Fields& fields, Case_Style style, bool names, bool nul_ends) {
+  int status = 0;
+  if (std::find(fields.begin(), fields.end(), true) != fields.end()) {
+    Reporter reporter(Change::Tag, Settings.Dry_Run);
+    reporter.Set_Strict(Settings.Strict);
+    if (nul_ends) reporter.End_Lines_With_Nul();
+    Watch_Journal(reporter);
+    status = For_Each_Mp3_Path(paths, reporter, [&](const std::filesystem::path& file) {
+      return Change_Case(file, fields, style, Settings.Dry_Run, Settings.Journal);
+    });
+    if (status != 0 && status != 1) return status;
+  }
+  if (!names) return status;
+  Reporter reporter(Change::Rename, Settings.Dry_Run);
+  if (nul_ends) reporter.End_Lines_With_Nul();
+  Watch_Journal(reporter);
+  Planned_Names planned;
+  const int renamed = For_Each_Mp3_Path(paths, reporter, [&](const std::filesystem::path& file) {
+    return Change_Name_Case(file, style, Settings.Dry_Run, Settings.Journal, &planned);
+  });
+  return std::max(status, renamed);
+}
+
 }  // namespace Orvane::Cli

@@ -13,6 +13,7 @@
 
 #include "cli/Journal.h"
 #include "editing/Batch.h"
+#include "editing/Case_Convert.h"
 #include "editing/Name_Pattern.h"
 
 namespace Orvane::Cli {
@@ -62,6 +63,11 @@ int Run_Tag_To_File(const Paths& paths, bool dry_run, bool nul_ends = false, con
 // ... in the window's order, and the file PATHs, in the order given, as one
 // list of their own. With `keep_v2`, each file's ID3v2 tag gets "n/N" too.
 int Run_Number_Tracks(const Paths& paths, int start, bool nul_ends = false, bool keep_v2 = false);
+// `change-case`: the chosen tag fields of each file (of a folder: of each MP3
+// file) in `style`, then, with `names`, the files' names, each change printed
+// as the tag commands and the renames print theirs.
+int Run_Change_Case(const Paths& paths, const Case_Fields& fields, Case_Style style, bool names,
+                    bool nul_ends = false);
 // `pattern` is Percent_20 or Underscore.
 int Run_Clean_Names(const Paths& paths, std::string_view pattern, bool dry_run, bool nul_ends = false);
 // The genre table, "CODE<TAB>NAME" a line.

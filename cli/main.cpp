@@ -133,6 +133,15 @@ the order given, make one list of their own. The number goes into the ID3v1.1
 track byte; a comment longer than 28 characters is cut, and told on standard
 error. A file without a tag gets one. A number past 255 fails its file.)~";
 
+constexpr const char* Change_Case_Footer = R"~(Title Case capitalises each word but small words inside the text ("of",
+"the", "and", ...), writes Roman numerals (II, IV, XIV) in capitals and keeps
+words such as "AC/DC" or "R.E.M." as they are, and, in a text not all in
+capitals, words all in capitals ("ABBA"). Sentence case lowers all but the first
+letter, "I", Roman numerals and words such as "AC/DC". Letters of ASCII,
+Latin-1 and Cyrillic change; others stay. The tags are changed first (a file
+without a tag is left alone), then, with --names, the names: "renamed: OLD ->
+NEW". A folder PATH: each of its MP3 files.)~";
+
 // A value the user gave, as a message quotes it: control characters escaped, and
 // cut after `most` bytes (at a character's start), so that a mistake of a
 // hundred kilobytes does not come back whole.
@@ -365,6 +374,23 @@ its MP3 files.
   Add_Paths(*number_tracks, paths);
   number_tracks->footer(std::string(Number_Tracks_Footer) + "\n\n" + Tag_Footer);
 
+  std::string case_style;
+  std::string case_fields = "title,artist,album";
+  bool case_names = false;
+  CLI::App* change_case =
+      app.add_subcommand("change-case", "Change Case: Title Case, UPPER, lower or Sentence case of tags and names");
+  change_case->add_option("--to", case_style, "title, upper, lower or sentence")->required()->type_name("STYLE");
+  change_case
+      ->add_option("--fields", case_fields,
+                   "The tag fields to change, comma-separated, of title, artist, album, comment (by default "
+                   "title,artist,album); \"\" for none")
+      ->type_name("LIST");
+  change_case->add_flag("--names", case_names, "Also change the case of the files' names (the extension stays)");
+  Add_Null(*change_case, nul_ends);
+  Add_Change_Options(*change_case, common, true);
+  Add_Paths(*change_case, paths);
+  change_case->footer(std::string(Change_Case_Footer) + "\n\n" + Tag_Footer);
+
   bool put_back = false;
   bool remove_leftovers = false;
   CLI::App* leftovers =
@@ -441,6 +467,24 @@ be written, 128 + N when stopped by signal N between two files.)~");
     values.Track = Track_Argument(*track);
     if (!values.Track) return Usage("--track: " + Quoted(*track) + " is not a track number 1 to 255 (0 or \"\" removes it)");
   }
+  Case_Fields fields_to_change{};
+  std::optional<Case_Style> style;
+  if (*change_case) {
+    style = Case_Style_Named(case_style);
+    if (!style) return Usage("--to: " + Quoted(case_style) + " is not title, upper, lower or sentence");
+    constexpr std::array<const char*, 4> names = {"title", "artist", "album", "comment"};
+    for (std::size_t start = 0; start < case_fields.size();) {
+      const std::size_t comma = std::min(case_fields.find(',', start), case_fields.size());
+      const std::string field = case_fields.substr(start, comma - start);
+      const auto known = std::find(names.begin(), names.end(), field);
+      if (known == names.end()) return Usage("--fields: " + Quoted(field) + " is not title, artist, album or comment");
+      fields_to_change[static_cast<std::size_t>(known - names.begin())] = true;
+      start = comma + 1;
+    }
+    if (!case_names && std::find(fields_to_change.begin(), fields_to_change.end(), true) == fields_to_change.end()) {
+      return Usage("change-case: no field and no --names: nothing to change");
+    }
+  }
   std::optional<Name_Pattern> pattern;
   if (pattern_text) {
     std::string problem;
@@ -493,6 +537,7 @@ be written, 128 + N when stopped by signal N between two files.)~");
   if (*from_v2) return Cli::Run_From_V2(To_Paths(paths), nul_ends);
   if (*to_v2) return Cli::Run_To_V2(To_Paths(paths), dry_run, nul_ends);
   if (*tag_to_file) return Cli::Run_Tag_To_File(To_Paths(paths), dry_run, nul_ends, pattern ? &*pattern : nullptr);
+  if (*change_case) return Cli::Run_Change_Case(To_Paths(paths), fields_to_change, *style, case_names, nul_ends);
   if (*number_tracks) return Cli::Run_Number_Tracks(To_Paths(paths), track_start, nul_ends, keep_v2);
   if (*remove_20) return Cli::Run_Clean_Names(To_Paths(paths), Percent_20, dry_run, nul_ends);
   if (*remove_underscores) return Cli::Run_Clean_Names(To_Paths(paths), Underscore, dry_run, nul_ends);

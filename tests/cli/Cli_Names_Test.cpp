@@ -158,5 +158,26 @@ TEST_F(CliNamesTest, NumberTracksKeepsTheId3v2TagInStepAsNOfN) {
   EXPECT_LT(b.find("2/2"), b.find("TAG"));
 }
 
+TEST_F(CliNamesTest, ChangeCaseOfTagsAndNamesDryRunThenRealThenUndo) {
+  Write_File(Folder / "the beatles - let it be.mp3", Audio(200) + Tag_Bytes_Of("let it be", "THE BEATLES", "x"));
+  const auto before = Folder_Contents(Folder.Path());
+  const Cli_Run dry = Run({"change-case", "--dry-run", "--to", "title", "--fields", "title,artist", "--names", "."});
+  EXPECT_EQ(dry.Status, 0) << dry.Err;
+  EXPECT_EQ(dry.Out,
+            "would tag: ./the beatles - let it be.mp3: title \"let it be\" -> \"Let It Be\", artist \"THE BEATLES\" -> "
+            "\"The Beatles\"\n"
+            "would rename: ./the beatles - let it be.mp3 -> ./The Beatles - Let It Be.mp3\n");
+  EXPECT_EQ(Folder_Contents(Folder.Path()), before);
+  const std::string journal = Elsewhere / "journal";
+  const Cli_Run real = Run({"change-case", "--journal", journal, "--to", "upper", "--names", "."});
+  EXPECT_EQ(real.Status, 0) << real.Err;
+  EXPECT_TRUE(std::filesystem::exists(Folder / "THE BEATLES - LET IT BE.mp3"));
+  EXPECT_EQ(Tag_Of("THE BEATLES - LET IT BE.mp3"), Tag_Bytes_Of("LET IT BE", "THE BEATLES", "X"));
+  EXPECT_EQ(Run({"undo", journal}).Status, 0);
+  EXPECT_EQ(Folder_Contents(Folder.Path()), before);
+  EXPECT_EQ(Run({"change-case", "--to", "camel", "."}).Status, 2);
+  EXPECT_EQ(Run({"change-case", "--to", "lower", "--fields", "genre", "."}).Status, 2);
+}
+
 }  // namespace
 }  // namespace Orvane::Testing
