@@ -15,6 +15,7 @@
 
 #include "editing/Batch.h"
 #include "editing/Id3v2_Step.h"
+#include "editing/Case_Convert.h"
 #include "editing/Name_Pattern.h"
 #include "editing/Name_Ports.h"
 #include "editing/Ports.h"
@@ -43,6 +44,7 @@ inline constexpr std::string_view Text_Lost = "Text lost: ";
 inline constexpr std::string_view Nothing_To_Undo = "There is nothing to undo.";
 inline constexpr std::string_view Track_Wanted = "The track must be a number from 1 to 255, or empty for none.";
 inline constexpr std::string_view Tracks_Numbered = "Track numbers have been written to the files.";
+inline constexpr std::string_view Case_Changed = "The case of the chosen fields and names has been changed.";
 }  // namespace Texts
 
 class Editor {
@@ -218,6 +220,16 @@ class Editor {
   // tracks 1, 2, ... in the list's order (Keep ID3v2 in Step: "n/N" there too).
   void mnuNumberTracks_Click();
   void Number_Tracks_Folder(const std::filesystem::path& folder);
+  // Folder Options "Change Case...": the chosen tag fields of the current
+  // folder's MP3 files, then with `Names` their names, in `Style`; or asks for a
+  // folder first.
+  struct Case_Choice {
+    Case_Style Style = Case_Style::Title;
+    Case_Fields Fields{};
+    bool Names = false;
+  };
+  void mnuChangeCase_Click(const Case_Choice& choice);
+  void Change_Case_Folder(const std::filesystem::path& folder, const Case_Choice& choice);
 
  private:
   // With the preview on: the dry run `dry` of a folder command, shown and asked

@@ -1,6 +1,7 @@
 // The editor's file-name patterns, track numbers and the preview before a
 // folder command.
 
+#include <algorithm>
 #include <charconv>
 #include <utility>
 
@@ -75,6 +76,48 @@ void Editor::Number_Tracks_Folder(const std::filesystem::path& folder) {
       Number_Tracks(files, 1, Progress_Observer(), Ports.progress.Begin(), false, &History, Keep_Id3v2_, *Id3v2);
   Refresh();
   Inform(Texts::Tracks_Numbered, Texts::Information, summary);
+}
+
+void Editor::mnuChangeCase_Click(const Case_Choice& choice) {
+  if (Current_Dir_.empty()) return Warn(Texts::Choose_A_Folder);
+  const std::filesystem::path folder = Current_Dir_;
+  Change_Case_Folder(folder, choice);
+}
+
+void Editor::Change_Case_Folder(const std::filesystem::path& folder, const Case_Choice& choice) {
+  const bool any_field = std::find(choice.Fields.begin(), choice.Fields.end(), true) != choice.Fields.end();
+  // The tags first, then the names, so that each pass finds its files.
+  const auto both = [&](const File_Observer& observer, std::stop_token stop, bool dry_run, Change_Recorder* recorder) {
+    Folder_Summary sum;
+    const auto add = [&sum](const Folder_Summary& part) {
+      sum.Visited += part.Visited;
+      sum.Changed += part.Changed;
+      sum.Total += part.Total;
+      sum.Stopped = sum.Stopped || part.Stopped;
+      sum.Lossy += part.Lossy;
+      sum.Failures.insert(sum.Failures.end(), part.Failures.begin(), part.Failures.end());
+      sum.Lossy_Files.insert(sum.Lossy_Files.end(), part.Lossy_Files.begin(), part.Lossy_Files.end());
+    };
+    if (any_field) {
+      add(For_Each_Mp3_File(folder, observer, [&](const std::filesystem::path& file) {
+        return Change_Case(file, choice.Fields, choice.Style, dry_run, recorder);
+      }, stop));
+    }
+    if (choice.Names && !sum.Stopped) {
+      Planned_Names planned;
+      add(For_Each_Mp3_File(folder, observer, [&](const std::filesystem::path& file) {
+        return Change_Name_Case(file, choice.Style, dry_run, recorder, dry_run ? &planned : nullptr);
+      }, stop));
+    }
+    return sum;
+  };
+  if (!Previewed("Change Case", [&](const File_Observer& observer) { return both(observer, {}, true, nullptr); })) {
+    return;
+  }
+  History.Begin_Step("Change Case");
+  const Folder_Summary summary = both(Progress_Observer(), Ports.progress.Begin(), false, &History);
+  Refresh();
+  Inform(Texts::Case_Changed, Texts::Information, summary);
 }
 
 }  // namespace Orvane

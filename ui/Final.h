@@ -94,6 +94,8 @@ class Final : public QMainWindow,
   // "File Name Pattern...": the patterns of File to Tag and Tag to File, with a
   // preview of the list's first files; they hold until the program ends.
   void mnuNamePattern_Click();
+  // "Change Case...": asks for the style, the fields and whether the names too.
+  void mnuChangeCase_Click();
 
   // How long a folder operation runs before its progress box shows: a second,
   // unless a test wants the box at once.
@@ -145,6 +147,7 @@ class Final : public QMainWindow,
   // check boxes, after the comment in the tab order), and in Folder Options
   // "File Name Pattern...", "Number Tracks" and "Preview Before Folder Commands".
   void Build_Name_Items();
+  void Run_Case(const Editor::Case_Choice& choice);
   // Runs a menu operation and takes away its progress box afterwards.
   void Run(void (Editor::*operation)());
   void End_Progress();
@@ -225,6 +228,7 @@ class Final : public QMainWindow,
   QLineEdit* txtTrack = nullptr;
   QAction* mnuNamePattern = nullptr;
   QAction* mnuNumberTracks = nullptr;
+  QAction* mnuChangeCase = nullptr;
   QAction* mnuPreviewFirst = nullptr;
 
   // The edit fields in the order of Edit_Field, the check boxes in that of Check_Box.

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/Case_Dialog.h"
 #include "ui/Core_Texts.h"
 #include "ui/Final.h"
 #include "ui/Pattern_Dialog.h"
@@ -40,11 +41,13 @@ void Final::Build_Name_Items() {
   munFolderOptions->addSeparator();
   mnuNamePattern = Add_Item(munFolderOptions, "mnuNamePattern", tr("File Name Pattern..."));
   mnuNumberTracks = Add_Item(munFolderOptions, "mnuNumberTracks", tr("Number Tracks"));
+  mnuChangeCase = Add_Item(munFolderOptions, "mnuChangeCase", tr("Change Case..."));
   mnuPreviewFirst = Add_Item(munFolderOptions, "mnuPreviewFirst", tr("Preview Before Folder Commands"));
   mnuPreviewFirst->setCheckable(true);
   mnuPreviewFirst->setChecked(Core.Preview_First());
   connect(mnuNamePattern, &QAction::triggered, this, &Final::mnuNamePattern_Click);
   connect(mnuNumberTracks, &QAction::triggered, this, [this] { Run(&Editor::mnuNumberTracks_Click); });
+  connect(mnuChangeCase, &QAction::triggered, this, &Final::mnuChangeCase_Click);
   connect(mnuPreviewFirst, &QAction::toggled, this, [this](bool checked) { Core.Set_Preview_First(checked); });
 }
 
@@ -78,6 +81,19 @@ bool Final::Go_On(std::string_view command, const std::vector<std::string>& line
   layout->addWidget(buttons);
   box.resize(640, 400);
   return box.exec() == QDialog::Accepted;
+}
+
+void Final::mnuChangeCase_Click() {
+  // Without a folder there is nothing to ask about: the guard says so.
+  if (Core.Current_Dir().empty()) return Run_Case({});
+  Case_Dialog dialog(this);
+  if (dialog.exec() == QDialog::Accepted) Run_Case(dialog.Choice());
+}
+
+void Final::Run_Case(const Editor::Case_Choice& choice) {
+  Core.mnuChangeCase_Click(choice);
+  End_Progress();
+  Show_Current_File();
 }
 
 void Final::mnuNamePattern_Click() {

@@ -182,6 +182,7 @@ class Final_Test : public QObject {
                      "  mnuAllTags Update All Tags", "  mnuV2ToTags ID3v2 to Tags", "  mnuTagsToV2 Tags to ID3v2",
                      "  mnuKeepV2 Keep ID3v2 in Step", "   -", "  mnuRefresh Refresh", "   -",
                      "  mnuNamePattern File Name Pattern...", "  mnuNumberTracks Number Tracks",
+                     "  mnuChangeCase Change Case...",
                      "  mnuPreviewFirst Preview Before Folder Commands", "mnuHelp Help",
                      "  mnuHelpContents Contents", "  mnujunk -", "  munAbout About Orvane", "mnuCodePage Code Page",
                      "  mnuCodePage874 Windows-874", "  mnuCodePage932 Windows-932", "  mnuCodePage936 Windows-936",

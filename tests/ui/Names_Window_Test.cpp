@@ -3,6 +3,8 @@
 // to Tag by a pattern, a declined preview that writes nothing, Number Tracks
 // then Undo, and the track box.
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -173,6 +175,33 @@ class Names_Window_Test : public QObject {
     QCOMPARE(W->Trigger("mnuUndo"), QString());
     QCOMPARE(W->Messages.Take(), QStringList{Information("Undo Number Tracks: 3 files restored.")});
     QCOMPARE(Read_File(*Folder / "b.mp3"), before);
+  }
+
+  void changeCaseOfFieldsAndNamesThenUndo() {
+    Write_File(*Folder / "the beatles - let it be.mp3", Audio() + Tag_Bytes_Of("let it be", "THE BEATLES", "x"));
+    const std::string before = Read_File(*Folder / "the beatles - let it be.mp3");
+    QCOMPARE(W->Choose(Folder->Path()), QString());
+    When_Dialog_Opens([](QWidget* dialog) {
+      auto* style = dialog->findChild<QComboBox*>("cmbCaseStyle");
+      auto* album = dialog->findChild<QCheckBox*>("chkCaseAlbum");
+      auto* names = dialog->findChild<QCheckBox*>("chkCaseNames");
+      auto* buttons = dialog->findChild<QDialogButtonBox*>("Buttons");
+      if (!style || !album || !names || !buttons) return static_cast<QDialog*>(dialog)->reject();
+      style->setCurrentIndex(0);
+      album->setChecked(false);
+      names->setChecked(true);
+      QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    QCOMPARE(W->Trigger("mnuChangeCase"), QString());
+    QCOMPARE(W->Messages.Take(), QStringList{Information(Texts::Case_Changed)});
+    QCOMPARE(W->Entries(), QStringList{"The Beatles - Let It Be.mp3"});
+    QCOMPARE(Tag_Of(*Folder / "The Beatles - Let It Be.mp3"), Tag_Bytes_Of("Let It Be", "The Beatles", "x"));
+    QCOMPARE(W->Trigger("mnuUndo"), QString());
+    // The tag and the name are two changes of one file, and the undo counts changes.
+    const QStringList undone = W->Messages.Take();
+    QCOMPARE(undone.size(), 1);
+    QVERIFY2(undone[0].startsWith(Information("Undo Change Case: ")), qPrintable(undone[0]));
+    QCOMPARE(Read_File(*Folder / "the beatles - let it be.mp3"), before);
   }
 
   void trackBoxShowsTheTrackAndUpdateTagWritesIt() {

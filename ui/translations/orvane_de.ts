@@ -436,6 +436,53 @@
     </message>
 </context>
 <context>
+    <name>Orvane::Case_Dialog</name>
+    <message>
+        <source>Change Case</source>
+        <translation>Groß-/Kleinschreibung</translation>
+    </message>
+    <message>
+        <source>Change the case of the folder&apos;s MP3 files to:</source>
+        <translation>Schreibung der MP3-Dateien des Ordners ändern in:</translation>
+    </message>
+    <message>
+        <source>Title Case</source>
+        <translation>Wörter Groß</translation>
+    </message>
+    <message>
+        <source>UPPER CASE</source>
+        <translation>GROSSBUCHSTABEN</translation>
+    </message>
+    <message>
+        <source>lower case</source>
+        <translation>kleinbuchstaben</translation>
+    </message>
+    <message>
+        <source>Sentence case</source>
+        <translation>Satzanfang groß</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Titel</translation>
+    </message>
+    <message>
+        <source>Artist</source>
+        <translation>Interpret</translation>
+    </message>
+    <message>
+        <source>Album</source>
+        <translation>Album</translation>
+    </message>
+    <message>
+        <source>Comment</source>
+        <translation>Kommentar</translation>
+    </message>
+    <message>
+        <source>File names</source>
+        <translation>Dateinamen</translation>
+    </message>
+</context>
+<context>
     <name>Orvane::Final</name>
     <message>
         <source>Update Tag writes into: %1 — the boxes hold no file&apos;s tag</source>
@@ -644,6 +691,10 @@
     <message>
         <source>Go On</source>
         <translation>Fortfahren</translation>
+    </message>
+    <message>
+        <source>Change Case...</source>
+        <translation>Groß-/Kleinschreibung...</translation>
     </message>
 </context>
 <context>

@@ -436,6 +436,53 @@
     </message>
 </context>
 <context>
+    <name>Orvane::Case_Dialog</name>
+    <message>
+        <source>Change Case</source>
+        <translation>Регистр букв</translation>
+    </message>
+    <message>
+        <source>Change the case of the folder&apos;s MP3 files to:</source>
+        <translation>Изменить регистр MP3-файлов папки на:</translation>
+    </message>
+    <message>
+        <source>Title Case</source>
+        <translation>Каждое Слово С Заглавной</translation>
+    </message>
+    <message>
+        <source>UPPER CASE</source>
+        <translation>ЗАГЛАВНЫЕ</translation>
+    </message>
+    <message>
+        <source>lower case</source>
+        <translation>строчные</translation>
+    </message>
+    <message>
+        <source>Sentence case</source>
+        <translation>Как в предложении</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Название</translation>
+    </message>
+    <message>
+        <source>Artist</source>
+        <translation>Артист</translation>
+    </message>
+    <message>
+        <source>Album</source>
+        <translation>Альбом</translation>
+    </message>
+    <message>
+        <source>Comment</source>
+        <translation>Комментарий</translation>
+    </message>
+    <message>
+        <source>File names</source>
+        <translation>Имена файлов</translation>
+    </message>
+</context>
+<context>
     <name>Orvane::Final</name>
     <message>
         <source>Update Tag writes into: %1 — the boxes hold no file&apos;s tag</source>
@@ -644,6 +691,10 @@
     <message>
         <source>Go On</source>
         <translation>Продолжить</translation>
+    </message>
+    <message>
+        <source>Change Case...</source>
+        <translation>Регистр букв...</translation>
     </message>
 </context>
 <context>
