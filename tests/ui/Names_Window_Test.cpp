@@ -204,6 +204,22 @@ class Names_Window_Test : public QObject {
     QCOMPARE(Read_File(*Folder / "the beatles - let it be.mp3"), before);
   }
 
+  void updateAllTagsWritesATrackTypedIntoItsBox() {
+    Write_File(*Folder / "a.mp3", Audio() + Tag_Bytes_Of("A", "X", "", "", "A comment of thirty characters"));
+    Write_File(*Folder / "b.mp3", Audio() + Track_Tag("B", "Y", 3));
+    QCOMPARE(W->Choose(Folder->Path()), QString());
+    auto* box = W->Find<QLineEdit>("txtTrack");
+    QVERIFY(box);
+    box->setText("7");
+    QCOMPARE(W->Trigger("mnuAllTags"), QString());
+    QCOMPARE(W->Messages.Take(),
+             QStringList{Information(std::string(Texts::Tags_Updated) + "\n\n1 file lost text:\na.mp3: comment cut to 28 characters",
+                                     Texts::Program_Information)});
+    QCOMPARE(static_cast<int>(Tag_Of(*Folder / "a.mp3")[126]), 7);
+    QCOMPARE(Tag_Of(*Folder / "b.mp3"), Track_Tag("B", "Y", 7));
+    QCOMPARE(box->text(), QString());
+  }
+
   void trackBoxShowsTheTrackAndUpdateTagWritesIt() {
     Write_File(*Folder / "a.mp3", Audio() + Track_Tag("Song", "Band", 5));
     QCOMPARE(W->Choose(Folder->Path()), QString());
