@@ -14,9 +14,9 @@ namespace Orvane {
 namespace {
 
 // Words Title Case leaves in lower case inside a title.
-constexpr std::array<std::string_view, 22> Small_Words = {"a",  "an",  "and", "as",  "at",   "but",  "by",   "for",
-                                                          "from", "in", "into", "nor", "of", "on",   "or",   "the",
-                                                          "to", "vs", "vs.", "with", "feat.", "ft."};
+constexpr std::array<std::string_view, 22> Small_Words = {"a",    "an", "and",  "as",   "at",    "but", "by", "for",
+                                                          "from", "in", "into", "nor",  "of",    "on",  "or", "the",
+                                                          "to",   "vs", "vs.",  "with", "feat.", "ft."};
 
 // One character's code point, and back; invalid bytes pass one by one.
 char32_t Decode(std::string_view text, std::size_t& pos) {
@@ -116,7 +116,8 @@ bool Is_Roman(const std::u32string& word) {
   // Tens (up to XXX), then units.
   const std::size_t tens = std::min<std::size_t>(letters.find_first_not_of('X'), letters.size());
   if (tens > 3) return false;
-  static constexpr std::array<std::string_view, 10> units = {"", "I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX"};
+  static constexpr std::array<std::string_view, 10> units = {"",  "I",  "II",  "III",  "IV",
+                                                             "V", "VI", "VII", "VIII", "IX"};
   return std::find(units.begin(), units.end(), std::string_view(letters).substr(tens)) != units.end();
 }
 
@@ -224,7 +225,8 @@ File_Result Change_Case(const std::filesystem::path& file, const Case_Fields& fi
   if (Render(tag) == Render(read.Tag)) return result;
   result.Result = Outcome::Changed;
   result.Lost = std::move(lost);
-  Change_Tag(result, [&](TagInfo& present, bool) { present = tag; }, dry_run, recorder);
+  Change_Tag(
+      result, [&](TagInfo& present, bool) { present = tag; }, dry_run, recorder);
   return result;
 }
 

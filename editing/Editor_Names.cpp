@@ -99,15 +99,21 @@ void Editor::Change_Case_Folder(const std::filesystem::path& folder, const Case_
       sum.Lossy_Files.insert(sum.Lossy_Files.end(), part.Lossy_Files.begin(), part.Lossy_Files.end());
     };
     if (any_field) {
-      add(For_Each_Mp3_File(folder, observer, [&](const std::filesystem::path& file) {
-        return Change_Case(file, choice.Fields, choice.Style, dry_run, recorder);
-      }, stop));
+      add(For_Each_Mp3_File(
+          folder, observer,
+          [&](const std::filesystem::path& file) {
+            return Change_Case(file, choice.Fields, choice.Style, dry_run, recorder);
+          },
+          stop));
     }
     if (choice.Names && !sum.Stopped) {
       Planned_Names planned;
-      add(For_Each_Mp3_File(folder, observer, [&](const std::filesystem::path& file) {
-        return Change_Name_Case(file, choice.Style, dry_run, recorder, dry_run ? &planned : nullptr);
-      }, stop));
+      add(For_Each_Mp3_File(
+          folder, observer,
+          [&](const std::filesystem::path& file) {
+            return Change_Name_Case(file, choice.Style, dry_run, recorder, dry_run ? &planned : nullptr);
+          },
+          stop));
     }
     return sum;
   };

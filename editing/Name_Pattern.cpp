@@ -16,12 +16,12 @@ namespace {
 using F = Id3v2_Field;
 
 constexpr std::array<std::pair<std::string_view, F>, 7> Placeholders = {{{"title", F::Title},
-                                                                          {"artist", F::Artist},
-                                                                          {"album", F::Album},
-                                                                          {"year", F::Year},
-                                                                          {"comment", F::Comment},
-                                                                          {"genre", F::Genre},
-                                                                          {"track", F::Track}}};
+                                                                         {"artist", F::Artist},
+                                                                         {"album", F::Album},
+                                                                         {"year", F::Year},
+                                                                         {"comment", F::Comment},
+                                                                         {"genre", F::Genre},
+                                                                         {"track", F::Track}}};
 
 // Each [ ] part is either in a name or not: 2^N ways to try, so N stays small.
 constexpr std::size_t Most_Optional_Parts = 8;
@@ -39,7 +39,8 @@ using Row = std::vector<const Name_Pattern::Piece*>;
 
 class Matcher {
  public:
-  Matcher(const Row& row, std::string_view stem) : Pieces(row), Stem(stem), Memo((row.size() + 1) * (stem.size() + 1), -1) {}
+  Matcher(const Row& row, std::string_view stem)
+      : Pieces(row), Stem(stem), Memo((row.size() + 1) * (stem.size() + 1), -1) {}
 
   // Whether the pieces from `i` on can take the stem from `pos` to its end.
   bool Can(std::size_t i, std::size_t pos) {
@@ -132,7 +133,8 @@ std::string Field_For_Name(const TagInfo& tag, F field, int width) {
       const int track = Track_Of(tag);
       if (track == 0) return {};
       std::string digits = std::to_string(track);
-      if (static_cast<int>(digits.size()) < width) digits.insert(0, static_cast<std::size_t>(width) - digits.size(), '0');
+      if (static_cast<int>(digits.size()) < width)
+        digits.insert(0, static_cast<std::size_t>(width) - digits.size(), '0');
       return digits;
     }
   }

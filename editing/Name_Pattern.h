@@ -31,10 +31,10 @@ class Name_Pattern {
  public:
   struct Piece {
     bool Is_Field = false;
-    std::string Literal;                      // a literal piece's text
-    Id3v2_Field Field = Id3v2_Field::Title;   // a field piece's field
-    bool Skip = false;                        // %skip%: a field piece that goes nowhere
-    int Width = 0;                            // %track:N%: zero-padded to N digits
+    std::string Literal;                     // a literal piece's text
+    Id3v2_Field Field = Id3v2_Field::Title;  // a field piece's field
+    bool Skip = false;                       // %skip%: a field piece that goes nowhere
+    int Width = 0;                           // %track:N%: zero-padded to N digits
   };
   struct Part {
     std::vector<Piece> Pieces;
@@ -74,8 +74,7 @@ Name_Match Match_Name(const Name_Pattern& pattern, std::string_view stem);
 // The name (with ".mp3") the pattern makes from the fields of `tag`, each as
 // the window shows it, trimmed of spaces. Nothing when a field outside [ ] is
 // empty; `missing` then names the first such field ("artist").
-std::optional<std::string> Make_Name(const Name_Pattern& pattern, const TagInfo& tag,
-                                     std::string* missing = nullptr);
+std::optional<std::string> Make_Name(const Name_Pattern& pattern, const TagInfo& tag, std::string* missing = nullptr);
 
 // The field's name as the placeholder spells it: "artist", "track".
 std::string_view Placeholder_Name(Id3v2_Field field);

@@ -49,7 +49,9 @@ File_Result File_To_Tag(const std::filesystem::path& file, const Name_Pattern& p
                         Change_Recorder* recorder) {
   const Name_Match match = Match_File(file, pattern);
   if (match.Outcome != Match_Outcome::Matched) {
-    return {file, {}, Outcome::Failed,
+    return {file,
+            {},
+            Outcome::Failed,
             Make_Error(match.Outcome == Match_Outcome::Ambiguous ? Name_Error::Split_More_Ways
                                                                  : Name_Error::Does_Not_Match),
             false};
@@ -97,8 +99,8 @@ Folder_Summary File_To_Tag_Folder(const std::filesystem::path& folder, const Nam
                                   const File_Observer& observer, std::stop_token stop, bool dry_run,
                                   Change_Recorder* recorder, const Kept_Out* kept_out) {
   return For_Each_Mp3_File(
-      folder, observer, [&](const std::filesystem::path& file) { return File_To_Tag(file, pattern, dry_run, recorder); },
-      stop, kept_out);
+      folder, observer,
+      [&](const std::filesystem::path& file) { return File_To_Tag(file, pattern, dry_run, recorder); }, stop, kept_out);
 }
 
 Id3v2_Changes Texts_Of_Name(const std::filesystem::path& file, const Name_Pattern& pattern) {
@@ -107,8 +109,7 @@ Id3v2_Changes Texts_Of_Name(const std::filesystem::path& file, const Name_Patter
 }
 
 File_Result Tag_To_File(const std::filesystem::path& file, const std::filesystem::path& folder,
-                        const Name_Pattern& pattern, bool dry_run, Change_Recorder* recorder,
-                        Planned_Names* planned) {
+                        const Name_Pattern& pattern, bool dry_run, Change_Recorder* recorder, Planned_Names* planned) {
   const Tag_Read read = Read_Tag_From(file);
   if (read.Error) return {file, {}, Outcome::Failed, read.Error, false};
   File_Result skipped{file, {}, Outcome::Skipped, {}, read.Has_Tag};

@@ -32,9 +32,9 @@ void Remove_Track(TagInfo& tag) {
   if (Track_Of(tag) != 0) tag.Comment[29] = '\0';
 }
 
-Folder_Summary Number_Tracks(const std::vector<std::filesystem::path>& files, int start,
-                             const File_Observer& observer, std::stop_token stop, bool dry_run,
-                             Change_Recorder* recorder, bool keep_v2, const Id3v2_Access& access) {
+Folder_Summary Number_Tracks(const std::vector<std::filesystem::path>& files, int start, const File_Observer& observer,
+                             std::stop_token stop, bool dry_run, Change_Recorder* recorder, bool keep_v2,
+                             const Id3v2_Access& access) {
   Folder_Summary summary;
   summary.Total = files.size();
   const int last = start + static_cast<int>(files.size()) - 1;

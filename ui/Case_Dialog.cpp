@@ -24,9 +24,10 @@ Case_Dialog::Case_Dialog(QWidget* parent) : QDialog(parent) {
   cmbCaseStyle->setAccessibleName(caption->text());
   layout->addWidget(caption);
   layout->addWidget(cmbCaseStyle);
-  const std::array<std::pair<const char*, QString>, 4> fields = {
-      {{"chkCaseTitle", tr("Title")}, {"chkCaseArtist", tr("Artist")}, {"chkCaseAlbum", tr("Album")},
-       {"chkCaseComment", tr("Comment")}}};
+  const std::array<std::pair<const char*, QString>, 4> fields = {{{"chkCaseTitle", tr("Title")},
+                                                                  {"chkCaseArtist", tr("Artist")},
+                                                                  {"chkCaseAlbum", tr("Album")},
+                                                                  {"chkCaseComment", tr("Comment")}}};
   for (std::size_t i = 0; i < fields.size(); ++i) {
     Field_Boxes[i] = Make<QCheckBox>(this, fields[i].first);
     Field_Boxes[i]->setText(fields[i].second);

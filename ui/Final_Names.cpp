@@ -15,9 +15,9 @@
 
 #include "ui/Case_Dialog.h"
 #include "ui/Core_Texts.h"
+#include "ui/File_List_Model.h"
 #include "ui/Final.h"
 #include "ui/Pattern_Dialog.h"
-#include "ui/File_List_Model.h"
 #include "ui/Twips.h"
 #include "ui/Widget_Making.h"
 
@@ -61,8 +61,8 @@ bool Final::Go_On(std::string_view command, const std::vector<std::string>& line
   box.setWindowTitle(tr("Preview"));
   auto* layout = new QVBoxLayout(&box);
   auto* caption = Make<QLabel>(&box, "lblPreview");
-  caption->setText(tr("What %1 would do, file by file. Nothing has been written yet.")
-                       .arg(Translated(std::string(command))));
+  caption->setText(
+      tr("What %1 would do, file by file. Nothing has been written yet.").arg(Translated(std::string(command))));
   auto* text = Make<QPlainTextEdit>(&box, "txtPreview");
   text->setReadOnly(true);
   text->setLineWrapMode(QPlainTextEdit::NoWrap);

@@ -73,19 +73,20 @@ Pattern_Dialog::Pattern_Dialog(QWidget* parent, std::vector<std::filesystem::pat
 
   auto* help = Make<QLabel>(this, "lblPatternHelp");
   help->setWordWrap(true);
-  help->setText(tr("Placeholders: %artist% %title% %album% %year% %comment% %genre% %track%; %track:2% pads "
-                   "the track with zeros; %skip% (reading only) is any text. The text between them must stand in "
-                   "the name exactly. A part in [ ] is left out when a field in it is empty. A file that does not "
-                   "match is left alone."));
+  help->setText(
+      tr("Placeholders: %artist% %title% %album% %year% %comment% %genre% %track%; %track:2% pads "
+         "the track with zeros; %skip% (reading only) is any text. The text between them must stand in "
+         "the name exactly. A part in [ ] is left out when a field in it is empty. A file that does not "
+         "match is left alone."));
 
   Buttons = Make<QDialogButtonBox>(this, "Buttons");
   Buttons->setStandardButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
   connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
-  for (QWidget* widget : std::initializer_list<QWidget*>{read_caption, txtReadPattern, lblReadProblem, lstReadPreview,
-                                                         make_caption, txtMakePattern, lblMakeProblem, lstMakePreview,
-                                                         help, Buttons}) {
+  for (QWidget* widget :
+       std::initializer_list<QWidget*>{read_caption, txtReadPattern, lblReadProblem, lstReadPreview, make_caption,
+                                       txtMakePattern, lblMakeProblem, lstMakePreview, help, Buttons}) {
     layout->addWidget(widget);
   }
   connect(txtReadPattern, &QLineEdit::textChanged, this, &Pattern_Dialog::Show_Read_Preview);

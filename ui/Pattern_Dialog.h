@@ -27,8 +27,7 @@ class Pattern_Dialog : public QDialog {
 
   // `files`: the list's files, in its order (the first Preview_Rows are shown);
   // `read` and `make`: the patterns in force, empty for none.
-  Pattern_Dialog(QWidget* parent, std::vector<std::filesystem::path> files, const QString& read,
-                 const QString& make);
+  Pattern_Dialog(QWidget* parent, std::vector<std::filesystem::path> files, const QString& read, const QString& make);
 
   // The patterns as accepted: nothing for an empty box.
   std::optional<Name_Pattern> Read_Pattern() const;

@@ -61,8 +61,7 @@ TEST_F(CliNamesTest, FileToTagByAPatternDryRunThenRealThenUndo) {
 TEST_F(CliNamesTest, WithoutAPatternTheNameIsSplitAtItsFirstDashAsBefore) {
   Write_File(Folder / "AC-DC - Back In Black.mp3", Audio(200));
   EXPECT_EQ(Run({"file-to-tag", "."}).Status, 0);
-  EXPECT_EQ(Tag_Of("AC-DC - Back In Black.mp3").substr(3, 60),
-            Tag_Bytes_Of("DC - Back In Black", "AC").substr(3, 60));
+  EXPECT_EQ(Tag_Of("AC-DC - Back In Black.mp3").substr(3, 60), Tag_Bytes_Of("DC - Back In Black", "AC").substr(3, 60));
 }
 
 TEST_F(CliNamesTest, TagToFileByAPatternWithNulEnds) {

@@ -60,8 +60,7 @@ TEST(CaseConvert, TagFieldsAndNamesThroughTheUndoHistory) {
 
   Undo_History history;
   history.Begin_Step("Change Case");
-  EXPECT_EQ(Change_Case(file, {true, true, false, false}, Case_Style::Title, false, &history).Result,
-            Outcome::Changed);
+  EXPECT_EQ(Change_Case(file, {true, true, false, false}, Case_Style::Title, false, &history).Result, Outcome::Changed);
   const File_Result renamed = Change_Name_Case(file, Case_Style::Title, false, &history);
   ASSERT_EQ(renamed.Result, Outcome::Changed) << Reason(renamed.Error);
   const auto new_file = folder / "The Beatles - Let It Be.mp3";

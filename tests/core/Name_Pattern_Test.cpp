@@ -44,20 +44,26 @@ TEST(NamePattern, SplitsRealWorldNames) {
   };
   const Case cases[] = {
       // The literal separator with its spaces: a dash inside a field stays there.
-      {"%artist% - %title%", "AC-DC - Back In Black.mp3", Match_Outcome::Matched,
+      {"%artist% - %title%",
+       "AC-DC - Back In Black.mp3",
+       Match_Outcome::Matched,
        {{"artist", "AC-DC"}, {"title", "Back In Black"}}},
-      {"%artist% - %title%", "A-ha - Take On Me.mp3", Match_Outcome::Matched,
+      {"%artist% - %title%",
+       "A-ha - Take On Me.mp3",
+       Match_Outcome::Matched,
        {{"artist", "A-ha"}, {"title", "Take On Me"}}},
-      {"%track% - %artist% - %title%", "01 - Artist - Title.mp3", Match_Outcome::Matched,
+      {"%track% - %artist% - %title%",
+       "01 - Artist - Title.mp3",
+       Match_Outcome::Matched,
        {{"track", "1"}, {"artist", "Artist"}, {"title", "Title"}}},
-      {"%artist% - %album% - %track% - %title%", "Artist - Album - 03 - Title.mp3", Match_Outcome::Matched,
+      {"%artist% - %album% - %track% - %title%",
+       "Artist - Album - 03 - Title.mp3",
+       Match_Outcome::Matched,
        {{"artist", "Artist"}, {"album", "Album"}, {"track", "3"}, {"title", "Title"}}},
       {"%track%. %title%", "03. Title.mp3", Match_Outcome::Matched, {{"track", "3"}, {"title", "Title"}}},
-      {"%artist%_-_%title%", "Artist_-_Title.mp3", Match_Outcome::Matched,
-       {{"artist", "Artist"}, {"title", "Title"}}},
+      {"%artist%_-_%title%", "Artist_-_Title.mp3", Match_Outcome::Matched, {{"artist", "Artist"}, {"title", "Title"}}},
       // Fields are trimmed; the extension is taken off in any case.
-      {"%artist%-%title%", "  Spaced  -  Out  .MP3", Match_Outcome::Matched,
-       {{"artist", "Spaced"}, {"title", "Out"}}},
+      {"%artist%-%title%", "  Spaced  -  Out  .MP3", Match_Outcome::Matched, {{"artist", "Spaced"}, {"title", "Out"}}},
       // No separator, or not the one the pattern has.
       {"%artist% - %title%", "Title.mp3", Match_Outcome::No_Match, {}},
       {"%artist% - %title%", "Artist-Title.mp3", Match_Outcome::No_Match, {}},
@@ -73,11 +79,15 @@ TEST(NamePattern, SplitsRealWorldNames) {
       {"%skip% - %title%", "Whatever - Title.mp3", Match_Outcome::Matched, {{"title", "Title"}}},
       {"%skip%-%skip% - %title%", "a-b-c - Title.mp3", Match_Outcome::Matched, {{"title", "Title"}}},
       // An optional part: the name may have it or not.
-      {"[%track% - ]%artist% - %title%", "07 - Artist - Title.mp3", Match_Outcome::Matched,
+      {"[%track% - ]%artist% - %title%",
+       "07 - Artist - Title.mp3",
+       Match_Outcome::Matched,
        {{"track", "7"}, {"artist", "Artist"}, {"title", "Title"}}},
       {"[%track%. ]%title%", "Title.mp3", Match_Outcome::Matched, {{"title", "Title"}}},
       // Literal signs, doubled.
-      {"%artist% [[%year%]] %title%", "Artist [1999] Title.mp3", Match_Outcome::Matched,
+      {"%artist% [[%year%]] %title%",
+       "Artist [1999] Title.mp3",
+       Match_Outcome::Matched,
        {{"artist", "Artist"}, {"year", "1999"}, {"title", "Title"}}},
       {"%title% 100%%", "Pure 100%.mp3", Match_Outcome::Matched, {{"title", "Pure"}}},
       {"%artist% - %title%", "Björk - Jóga.mp3", Match_Outcome::Matched, {{"artist", "Björk"}, {"title", "Jóga"}}},
@@ -204,7 +214,9 @@ class PatternBatchTest : public ::testing::Test {
     return path;
   }
   TagInfo Tag_Of(const std::filesystem::path& path) { return Read_Tag_From(path).Tag; }
-  static std::string Shown(std::span<const char> field) { return std::string(Trim_Right(Until_Nul(Field_Text(field)))); }
+  static std::string Shown(std::span<const char> field) {
+    return std::string(Trim_Right(Until_Nul(Field_Text(field))));
+  }
 };
 
 TEST_F(PatternBatchTest, FileToTagWritesTheFieldsTheNameGives) {
@@ -247,15 +259,15 @@ TEST_F(PatternBatchTest, FieldRuleAndLossesAsEverywhere) {
             "title cut to 30 characters; track: not a track number the ID3v1 tag can hold (1 to 255)");
   EXPECT_EQ(Read_File(file).size(), 300U) << "a dry run writes nothing";
   const auto unknown = Make("Title - Not A Genre.mp3");
-  EXPECT_EQ(Loss_Text(File_To_Tag(unknown, Pattern("%title% - %genre%")).Lost),
-            "genre: not a genre the ID3v1 tag has");
+  EXPECT_EQ(Loss_Text(File_To_Tag(unknown, Pattern("%title% - %genre%")).Lost), "genre: not a genre the ID3v1 tag has");
 }
 
 TEST_F(PatternBatchTest, TagToFileRenamesAfterThePattern) {
   TagInfo tag = Tag_With("Title", "Artist", "", "", 4);
   const auto tagged = Make("x.mp3", std::string(Render(tag).data(), Tag_Size));
   const auto bare = Make("y.mp3", Tag_Bytes_Of("Title", "Artist"));
-  const Folder_Summary summary = Tag_To_File_Folder(Folder.Path(), Pattern("%track:2%. %artist% - %title%", Pattern_Use::Make_Names));
+  const Folder_Summary summary =
+      Tag_To_File_Folder(Folder.Path(), Pattern("%track:2%. %artist% - %title%", Pattern_Use::Make_Names));
   EXPECT_EQ(summary.Changed, 1U);
   EXPECT_TRUE(summary.Failures.empty());
   EXPECT_TRUE(std::filesystem::exists(Folder / "04. Artist - Title.mp3"));

@@ -213,8 +213,9 @@ class Names_Window_Test : public QObject {
     box->setText("7");
     QCOMPARE(W->Trigger("mnuAllTags"), QString());
     QCOMPARE(W->Messages.Take(),
-             QStringList{Information(std::string(Texts::Tags_Updated) + "\n\n1 file lost text:\na.mp3: comment cut to 28 characters",
-                                     Texts::Program_Information)});
+             QStringList{Information(
+                 std::string(Texts::Tags_Updated) + "\n\n1 file lost text:\na.mp3: comment cut to 28 characters",
+                 Texts::Program_Information)});
     QCOMPARE(static_cast<int>(Tag_Of(*Folder / "a.mp3")[126]), 7);
     QCOMPARE(Tag_Of(*Folder / "b.mp3"), Track_Tag("B", "Y", 7));
     QCOMPARE(box->text(), QString());
