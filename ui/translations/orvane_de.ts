@@ -423,6 +423,42 @@
         <source>%1: %2</source>
         <translation>%1: %2</translation>
     </message>
+    <message>
+        <source>Number Tracks</source>
+        <translation>Titel nummerieren</translation>
+    </message>
+    <message>
+        <source>Change Case</source>
+        <translation>Groß-/Kleinschreibung</translation>
+    </message>
+    <message>
+        <source>Track numbers have been written to the files.</source>
+        <translation>Die Titelnummern wurden in die Dateien geschrieben.</translation>
+    </message>
+    <message>
+        <source>The case of the chosen fields and names has been changed.</source>
+        <translation>Die Schreibung der gewählten Felder und Namen wurde geändert.</translation>
+    </message>
+    <message>
+        <source>The track must be a number from 1 to 255, or empty for none.</source>
+        <translation>Die Titelnummer muss eine Zahl von 1 bis 255 sein, oder leer für keine.</translation>
+    </message>
+    <message>
+        <source>does not match the pattern</source>
+        <translation>passt nicht zum Muster</translation>
+    </message>
+    <message>
+        <source>could be split more than one way</source>
+        <translation>lässt sich auf mehr als eine Weise teilen</translation>
+    </message>
+    <message>
+        <source>more than the 255 tracks the ID3v1 tag can number</source>
+        <translation>mehr als die 255 Titel, die das ID3v1-Tag zählen kann</translation>
+    </message>
+    <message>
+        <source>No file would change.</source>
+        <translation>Keine Datei würde sich ändern.</translation>
+    </message>
 </context>
 <context>
     <name>Orvane::File_List_Model</name>

@@ -423,6 +423,42 @@
         <source>%1: %2</source>
         <translation>%1: %2</translation>
     </message>
+    <message>
+        <source>Number Tracks</source>
+        <translation>Пронумеровать дорожки</translation>
+    </message>
+    <message>
+        <source>Change Case</source>
+        <translation>Регистр букв</translation>
+    </message>
+    <message>
+        <source>Track numbers have been written to the files.</source>
+        <translation>Номера дорожек записаны в файлы.</translation>
+    </message>
+    <message>
+        <source>The case of the chosen fields and names has been changed.</source>
+        <translation>Регистр выбранных полей и имён изменён.</translation>
+    </message>
+    <message>
+        <source>The track must be a number from 1 to 255, or empty for none.</source>
+        <translation>Номер дорожки должен быть числом от 1 до 255 или пустым.</translation>
+    </message>
+    <message>
+        <source>does not match the pattern</source>
+        <translation>не подходит к шаблону</translation>
+    </message>
+    <message>
+        <source>could be split more than one way</source>
+        <translation>делится более чем одним способом</translation>
+    </message>
+    <message>
+        <source>more than the 255 tracks the ID3v1 tag can number</source>
+        <translation>больше 255 дорожек, которые может пронумеровать тег ID3v1</translation>
+    </message>
+    <message>
+        <source>No file would change.</source>
+        <translation>Ни один файл не изменится.</translation>
+    </message>
 </context>
 <context>
     <name>Orvane::File_List_Model</name>
