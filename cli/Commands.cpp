@@ -511,7 +511,8 @@ int Run_Number_Tracks(const Paths& paths, int start, bool nul_ends, bool keep_v2
 }
 
 // Change Case: the tags first, then the names, so that each pass finds its files.
-int Run_Change_Case(const Paths& paths, const Case_Fields& fields, Case_Style style, bool names, bool nul_ends) {
+int Run_Change_Case(const Paths& paths, const Case_Fields& fields, Case_Style style, bool names, bool nul_ends,
+                    bool keep_v2) {
   int status = 0;
   if (std::find(fields.begin(), fields.end(), true) != fields.end()) {
     Reporter reporter(Change::Tag, Settings.Dry_Run);
@@ -519,7 +520,8 @@ int Run_Change_Case(const Paths& paths, const Case_Fields& fields, Case_Style st
     if (nul_ends) reporter.End_Lines_With_Nul();
     Watch_Journal(reporter);
     status = For_Each_Mp3_Path(paths, reporter, [&](const std::filesystem::path& file) {
-      return Change_Case(file, fields, style, Settings.Dry_Run, Settings.Journal);
+      return keep_v2 && !Settings.Dry_Run ? Change_Case_In_Step(file, fields, style, Taglib_Id3v2(), Settings.Journal)
+                                          : Change_Case(file, fields, style, Settings.Dry_Run, Settings.Journal);
     });
     if (status != 0 && status != 1) return status;
   }

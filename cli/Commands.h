@@ -66,8 +66,9 @@ int Run_Number_Tracks(const Paths& paths, int start, bool nul_ends = false, bool
 // `change-case`: the chosen tag fields of each file (of a folder: of each MP3
 // file) in `style`, then, with `names`, the files' names, each change printed
 // as the tag commands and the renames print theirs.
+// With `keep_v2`, each file's existing ID3v2 tag gets the case change too.
 int Run_Change_Case(const Paths& paths, const Case_Fields& fields, Case_Style style, bool names,
-                    bool nul_ends = false);
+                    bool nul_ends = false, bool keep_v2 = false);
 // `pattern` is Percent_20 or Underscore.
 int Run_Clean_Names(const Paths& paths, std::string_view pattern, bool dry_run, bool nul_ends = false);
 // The genre table, "CODE<TAB>NAME" a line.

@@ -386,6 +386,7 @@ its MP3 files.
                    "title,artist,album); \"\" for none")
       ->type_name("LIST");
   change_case->add_flag("--names", case_names, "Also change the case of the files' names (the extension stays)");
+  change_case->add_flag("--keep-v2", keep_v2, "Also change the case of the same fields in each file's existing ID3v2 tag");
   Add_Null(*change_case, nul_ends);
   Add_Change_Options(*change_case, common, true);
   Add_Paths(*change_case, paths);
@@ -537,7 +538,8 @@ be written, 128 + N when stopped by signal N between two files.)~");
   if (*from_v2) return Cli::Run_From_V2(To_Paths(paths), nul_ends);
   if (*to_v2) return Cli::Run_To_V2(To_Paths(paths), dry_run, nul_ends);
   if (*tag_to_file) return Cli::Run_Tag_To_File(To_Paths(paths), dry_run, nul_ends, pattern ? &*pattern : nullptr);
-  if (*change_case) return Cli::Run_Change_Case(To_Paths(paths), fields_to_change, *style, case_names, nul_ends);
+  if (*change_case) return Cli::Run_Change_Case(To_Paths(paths), fields_to_change, *style, case_names, nul_ends,
+                                                    keep_v2);
   if (*number_tracks) return Cli::Run_Number_Tracks(To_Paths(paths), track_start, nul_ends, keep_v2);
   if (*remove_20) return Cli::Run_Clean_Names(To_Paths(paths), Percent_20, dry_run, nul_ends);
   if (*remove_underscores) return Cli::Run_Clean_Names(To_Paths(paths), Underscore, dry_run, nul_ends);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "editing/Folder.h"
+#include "editing/Id3v2_Step.h"
 #include "editing/Name_Pattern.h"
 #include "platform/Platform.h"
 #include "tag/Tag_File.h"
@@ -228,6 +229,23 @@ File_Result Change_Case(const std::filesystem::path& file, const Case_Fields& fi
   Change_Tag(
       result, [&](TagInfo& present, bool) { present = tag; }, dry_run, recorder);
   return result;
+}
+
+File_Result Change_Case_In_Step(const std::filesystem::path& file, const Case_Fields& fields, Case_Style style,
+                                const Id3v2_Access& access, Change_Recorder* recorder) {
+  const Tags_Read read = access.Read_Tags(file);
+  Id3v2_Changes texts;
+  if (read.V2) {
+    constexpr std::array<Id3v2_Field, 4> chosen = {Id3v2_Field::Title, Id3v2_Field::Artist, Id3v2_Field::Album,
+                                                   Id3v2_Field::Comment};
+    for (std::size_t i = 0; i < chosen.size(); ++i) {
+      const std::string& now = (*read.V2)[chosen[i]];
+      if (fields[i] && !now.empty()) texts[static_cast<std::size_t>(chosen[i])] = Convert_Case(now, style);
+    }
+  }
+  return Keep_Id3v2_In_Step(
+      file, texts, false, [&](Change_Recorder* told) { return Change_Case(file, fields, style, false, told); }, access,
+      recorder);
 }
 
 File_Result Change_Name_Case(const std::filesystem::path& file, Case_Style style, bool dry_run,

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "editing/Batch.h"
+#include "id3v2/Id3v2.h"
 
 namespace Orvane {
 
@@ -35,6 +36,12 @@ using Case_Fields = std::array<bool, 4>;
 // is Skipped.
 File_Result Change_Case(const std::filesystem::path& file, const Case_Fields& fields, Case_Style style,
                         bool dry_run = false, Change_Recorder* recorder = nullptr);
+// Change_Case with the file's existing ID3v2 tag kept in step (both tags or
+// neither): the chosen fields of the ID3v2 tag in `style` too, each from its
+// own, whole text, so that a text the ID3v1 tag holds cut stays whole there.
+File_Result Change_Case_In_Step(const std::filesystem::path& file, const Case_Fields& fields, Case_Style style,
+                                const Id3v2_Access& access = Taglib_Id3v2(), Change_Recorder* recorder = nullptr);
+
 // Renames the file to its name in `style` (the extension kept as it is), as
 // Tag to File renames; a name already so is Skipped.
 File_Result Change_Name_Case(const std::filesystem::path& file, Case_Style style, bool dry_run = false,

@@ -102,7 +102,8 @@ void Editor::Change_Case_Folder(const std::filesystem::path& folder, const Case_
       add(For_Each_Mp3_File(
           folder, observer,
           [&](const std::filesystem::path& file) {
-            return Change_Case(file, choice.Fields, choice.Style, dry_run, recorder);
+            return Keep_Id3v2_ && !dry_run ? Change_Case_In_Step(file, choice.Fields, choice.Style, *Id3v2, recorder)
+                                           : Change_Case(file, choice.Fields, choice.Style, dry_run, recorder);
           },
           stop));
     }

@@ -178,5 +178,18 @@ TEST_F(CliNamesTest, ChangeCaseOfTagsAndNamesDryRunThenRealThenUndo) {
   EXPECT_EQ(Run({"change-case", "--to", "lower", "--fields", "genre", "."}).Status, 2);
 }
 
+TEST_F(CliNamesTest, ChangeCaseKeepsTheId3v2TagInStepFromItsOwnWholeText) {
+  const std::string long_title = "a title of more than thirty characters here";
+  Write_File(Folder / "a.mp3",
+             Id3v2_Bytes_Of(long_title, "THE BAND") + Audio(200) + Tag_Bytes_Of(long_title, "THE BAND"));
+  const Cli_Run run = Run({"change-case", "--keep-v2", "--to", "title", "--fields", "title,artist", "a.mp3"});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  const nlohmann::json json = nlohmann::json::parse(Run({"show", "--json", "a.mp3"}).Out);
+  EXPECT_EQ(json[0]["title"], "A Title of More Than Thirty Ch");
+  EXPECT_EQ(json[0]["artist"], "The Band");
+  EXPECT_EQ(json[0]["id3v2"]["title"], "A Title of More Than Thirty Characters Here");
+  EXPECT_EQ(json[0]["id3v2"]["artist"], "The Band");
+}
+
 }  // namespace
 }  // namespace Orvane::Testing
