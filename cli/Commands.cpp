@@ -71,10 +71,30 @@ Name_List Mp3_Names(const std::filesystem::path& folder, std::error_code& error)
   return names;
 }
 
+bool Listing_Changed() { return Settings.Listing != Listing_Options{}; }
+
+// A folder PATH under -r or --any-case: the files to treat, each subfolder that
+// could not be listed reported as a failure. The walk stops at a stop signal.
+File_Set Listed_Files(const std::filesystem::path& folder, bool mp3_only, Reporter& reporter,
+                      std::error_code& error) {
+  const bool any_case = Settings.Listing.Any_Case;
+  const Name_Test wanted =
+      mp3_only ? Name_Test([any_case](std::string_view name) { return Passes_Mp3_Test(name, any_case); }) : Name_Test();
+  Tree_Listing listing = List_Tree(folder, Settings.Listing.Subfolders, wanted, error, reporter.Stop_Token(),
+                                   [&](std::size_t, std::size_t) { reporter.Stopping(); });
+  for (const Subfolder_Failure& failure : listing.Failures) {
+    reporter.Failure(failure.Folder, "cannot list the folder: " + Reason(failure.Error));
+  }
+  return {folder, std::move(listing.Files)};
+}
+
 // Runs the file form or the folder form of an operation on each path, reporting
 // every file as it is done.
-template <typename On_File, typename On_Folder>
-int For_Each_Path(const Paths& paths, Reporter& reporter, On_File on_file, On_Folder on_folder) {
+// `on_set` is the set form, used under -r or --any-case on the files listed
+// (with `mp3_only`, those passing the MP3 test; else every file).
+template <typename On_File, typename On_Folder, typename On_Set>
+int For_Each_Path(const Paths& paths, Reporter& reporter, On_File on_file, On_Folder on_folder, On_Set on_set,
+                  bool mp3_only) {
   std::size_t done = 0;
   for (const std::filesystem::path& path : paths) {
     if (reporter.Stopping()) break;
@@ -92,7 +112,18 @@ int For_Each_Path(const Paths& paths, Reporter& reporter, On_File on_file, On_Fo
         }
         break;
       case Path_Kind::Folder:
-        reporter.Report_Folder(path, on_folder(path, reporter.Observer(), reporter.Stop_Token()));
+        if (!Listing_Changed()) {
+          reporter.Report_Folder(path, on_folder(path, reporter.Observer(), reporter.Stop_Token()));
+          break;
+        }
+        {
+          std::error_code error;
+          const File_Set files = Listed_Files(path, mp3_only, reporter, error);
+          Folder_Summary summary;
+          if (!reporter.Stopping()) summary = on_set(files, reporter.Observer(), reporter.Stop_Token());
+          summary.Folder_Error = error;
+          reporter.Report_Folder(path, summary);
+        }
         break;
     }
     reporter.Progress().Step(++done, paths.size());
@@ -147,9 +178,16 @@ int Run_List(const std::filesystem::path& folder, bool nul_ends) {
   if (nul_ends) reporter.End_Lines_With_Nul();
   std::error_code error;
   std::string line;
-  for (const std::string_view name : Mp3_Names(folder, error)) {
+  const Name_List names =
+      Listing_Changed() ? Listed_Files(folder, true, reporter, error).Files : Mp3_Names(folder, error);
+  const std::string folder_bytes = Platform::Path_Bytes(folder);
+  std::string path;
+  for (const std::string_view name : names) {
     if (reporter.Stopping()) break;
-    line = reporter.Out_Path(Platform::Join(folder, name));
+    path.clear();
+    Platform::Append_Joined(path, folder_bytes, name);
+    line.clear();
+    reporter.Append_Out_Path(line, path);
     line += reporter.Line_End();
     reporter.Out(line);
     reporter.File_Done();
@@ -169,13 +207,14 @@ int Run_Show(const Paths& paths, bool json) {
       case Path_Kind::File: printer.Print(path); break;
       case Path_Kind::Folder: {
         std::error_code error;
-        const Name_List names = Mp3_Names(path, error);
+        const Name_List names =
+            Listing_Changed() ? Listed_Files(path, true, reporter, error).Files : Mp3_Names(path, error);
         if (error) Folder_Failure(reporter, path, error);
         // show reads both tags of each file.
         Platform::Read_Ahead read_ahead = Read_Ahead_Of(path, names, Both_Tags_Ahead());
         for (std::size_t i = 0; i < names.size() && !reporter.Stopping(); ++i) {
           read_ahead.Reached(i);
-          printer.Print(path / names[i]);
+          printer.Print(Platform::Join(path, names[i]));
           reporter.Progress().Step(i + 1, names.size());
         }
         break;
@@ -193,7 +232,11 @@ int For_Each_Mp3_Path(const Paths& paths, Reporter& reporter, Visit visit) {
   return For_Each_Path(paths, reporter, visit,
                        [&](const std::filesystem::path& folder, const File_Observer& observer, std::stop_token stop) {
                          return For_Each_Mp3_File(folder, observer, visit, stop, &Kept);
-                       });
+                       },
+                       [&](const File_Set& files, const File_Observer& observer, std::stop_token stop) {
+                         return For_Each_Listed_File(files, observer, visit, stop, &Kept);
+                       },
+                       true);
 }
 
 void Use_Settings(const Change_Settings& settings) {
@@ -234,7 +277,11 @@ int Run_Set(const Paths& paths, const Field_Values& values, bool nul_ends, bool 
       paths, reporter, [&](const std::filesystem::path& file) { return Set_Fields(file, values, dry_run, journal); },
       [&](const std::filesystem::path& folder, const File_Observer& observer, std::stop_token stop) {
         return Set_Fields_Folder(folder, values, observer, stop, dry_run, journal, &Kept);
-      });
+      },
+      [&](const File_Set& files, const File_Observer& observer, std::stop_token stop) {
+        return Set_Fields_Files(files, values, observer, stop, dry_run, journal, &Kept);
+      },
+      true);
 }
 
 int Run_File_To_Tag(const Paths& paths, bool nul_ends, bool keep_v2, const Name_Pattern* pattern) {
@@ -263,7 +310,11 @@ int Run_File_To_Tag(const Paths& paths, bool nul_ends, bool keep_v2, const Name_
       paths, reporter, [&](const std::filesystem::path& file) { return File_To_Tag(file, dry_run, journal); },
       [&](const std::filesystem::path& folder, const File_Observer& observer, std::stop_token stop) {
         return File_To_Tag_Folder(folder, observer, stop, dry_run, journal, &Kept);
-      });
+      },
+      [&](const File_Set& files, const File_Observer& observer, std::stop_token stop) {
+        return File_To_Tag_Files(files, observer, stop, dry_run, journal, &Kept);
+      },
+      true);
 }
 
 int Run_From_V2(const Paths& paths, bool nul_ends) {
@@ -303,7 +354,17 @@ int Run_Tag_To_File(const Paths& paths, bool dry_run, bool nul_ends, const Name_
         return pattern != nullptr
                    ? Tag_To_File_Folder(folder, *pattern, dry_run, observer, stop, journal, &Kept, &planned)
                    : Tag_To_File_Folder(folder, dry_run, observer, stop, journal, &Kept, &planned);
-      });
+      },
+      [&](const File_Set& files, const File_Observer& observer, std::stop_token stop) {
+        if (pattern == nullptr) return Tag_To_File_Files(files, dry_run, observer, stop, journal, &Kept, &planned);
+        return For_Each_Listed_File(
+            files, observer,
+            [&](const std::filesystem::path& file) {
+              return Tag_To_File(file, file.parent_path(), *pattern, dry_run, journal, &planned);
+            },
+            stop, &Kept);
+      },
+      false);
 }
 
 int Run_Clean_Names(const Paths& paths, std::string_view pattern, bool dry_run, bool nul_ends) {
@@ -317,7 +378,11 @@ int Run_Clean_Names(const Paths& paths, std::string_view pattern, bool dry_run, 
       [&](const std::filesystem::path& file) { return Clean_Name(file, pattern, dry_run, journal, &planned); },
       [&](const std::filesystem::path& folder, const File_Observer& observer, std::stop_token stop) {
         return Clean_Names_Folder(folder, pattern, dry_run, observer, stop, journal, &Kept, &planned);
-      });
+      },
+      [&](const File_Set& files, const File_Observer& observer, std::stop_token stop) {
+        return Clean_Names_Files(files, pattern, dry_run, observer, stop, journal, &Kept, &planned);
+      },
+      false);
 }
 
 int Run_Undo(const std::filesystem::path& path, Undo_Journal& journal, const std::string& problem, bool dry_run,
@@ -377,11 +442,30 @@ std::vector<std::filesystem::path> Folders_Of(const Paths& paths) {
   return folders;
 }
 
-// Every leftover of the folders, then the recovery copies, each once.
-std::vector<Platform::Leftover> Leftovers_Of(const Paths& paths) {
+// The folders and every folder below them that holds a file, each once.
+std::vector<std::filesystem::path> Trees_Of(const Paths& paths) {
+  std::vector<std::filesystem::path> folders;
+  for (const std::filesystem::path& folder : Folders_Of(paths)) {
+    folders.push_back(folder);
+    std::error_code error;
+    const Tree_Listing listing = List_Tree(folder, true, {}, error);
+    std::string_view last;
+    for (const std::string_view file : listing.Files) {
+      const std::size_t slash = file.rfind('/');
+      if (slash == std::string_view::npos || file.substr(0, slash) == last) continue;
+      last = file.substr(0, slash);
+      folders.push_back(Platform::Join(folder, last));
+    }
+  }
+  return folders;
+}
+
+// Every leftover of the folders (with `subfolders`, of the folders below them
+// too), then the recovery copies, each once.
+std::vector<Platform::Leftover> Leftovers_Of(const Paths& paths, bool subfolders = false) {
   std::vector<Platform::Leftover> found;
   std::error_code error;
-  for (const std::filesystem::path& folder : Folders_Of(paths)) {
+  for (const std::filesystem::path& folder : subfolders ? Trees_Of(paths) : Folders_Of(paths)) {
     std::vector<Platform::Leftover> here = Platform::Find_Leftovers(folder, {}, error);
     found.insert(found.end(), here.begin(), here.end());
   }
@@ -423,7 +507,8 @@ void Name_Leftovers(const Paths& paths) {
 int Run_Leftovers(const Paths& paths, bool put_back, bool remove, bool nul_ends) {
   Reporter reporter(Change::Tag);
   if (nul_ends) reporter.End_Lines_With_Nul();
-  for (const Platform::Leftover& leftover : Leftovers_Of(paths.empty() ? Paths{"."} : paths)) {
+  for (const Platform::Leftover& leftover :
+       Leftovers_Of(paths.empty() ? Paths{"."} : paths, Settings.Listing.Subfolders)) {
     const bool whole_copy = leftover.Kind == Platform::Leftover_Kind::Recovery_Copy;
     std::string line;
     if (put_back && whole_copy) {

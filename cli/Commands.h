@@ -13,6 +13,7 @@
 
 #include "cli/Journal.h"
 #include "editing/Batch.h"
+#include "editing/Folder_Tree.h"
 #include "editing/Case_Convert.h"
 #include "editing/Name_Pattern.h"
 
@@ -32,6 +33,11 @@ struct Change_Settings {
   bool Strict = false;
   Journal_Writer* Journal = nullptr;
   std::filesystem::path Journal_Path;
+  // -r (a folder PATH: its whole tree) and --any-case (".MP3" names too). With
+  // either, a folder PATH is listed first, as `list` prints it, and the folder
+  // form runs on the files so listed: those passing the MP3 test, or every file
+  // for the renames. Each file stays in its own folder.
+  Listing_Options Listing;
 };
 void Use_Settings(const Change_Settings& settings);
 
@@ -43,7 +49,8 @@ void Use_Settings(const Change_Settings& settings);
 int Run_Undo(const std::filesystem::path& path, Undo_Journal& journal, const std::string& problem, bool dry_run,
              bool nul_ends = false);
 
-// The MP3 files the window lists for `folder`, one full path a line, in its order.
+// The MP3 files the window lists for `folder`, one full path a line, in its order
+// (under the settings' Listing: the tree's, each folder's files then its subfolders).
 int Run_List(const std::filesystem::path& folder, bool nul_ends = false);
 // The tag of each file (each MP3 file of a folder): plain blocks, or one JSON array.
 int Run_Show(const Paths& paths, bool json);

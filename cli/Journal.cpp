@@ -291,10 +291,25 @@ std::optional<File_Change> Change_Of(const Json& object) {
 // The paths a run was given, as its line holds them.
 struct Run_Paths {
   std::unordered_set<std::string> Paths;
+  bool Subfolders = false;  // the run walked the folders below its folders too
 
-  // A file the run could have changed: one it was given, or one in a folder it was given.
+  // A file the run could have changed: one it was given, or one in a folder it
+  // was given (or, for a run with subfolders, below one).
   bool Holds(std::string_view path) const {
-    return Paths.contains(std::string(path)) || Paths.contains(std::string(Folder_Part(path)));
+    if (Paths.contains(std::string(path)) || Paths.contains(std::string(Folder_Part(path)))) return true;
+    if (!Subfolders) return false;
+    // No "." or ".." part may climb out of a folder the run was given.
+    for (std::string_view rest = path; !rest.empty();) {
+      const std::size_t slash = rest.find('/');
+      const std::string_view part = rest.substr(0, slash);
+      if (part == "." || part == "..") return false;
+      rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+    }
+    for (std::string_view folder = Folder_Part(path); folder.size() > 1;) {
+      folder = Folder_Part(folder);
+      if (Paths.contains(std::string(folder))) return true;
+    }
+    return false;
   }
 };
 
@@ -439,7 +454,8 @@ Platform::Append_File Open_Journal(const std::filesystem::path& path, Platform::
 
 std::unique_ptr<Journal_Writer> Journal_Writer::Open(const std::filesystem::path& path,
                                                      const std::vector<std::filesystem::path>& run_paths,
-                                                     std::string& problem, const Journal_Wait& waiting) {
+                                                     std::string& problem, const Journal_Wait& waiting,
+                                                     bool subfolders) {
   problem.clear();
   // Relative paths are kept as the absolute paths they stand for: undo may run
   // anywhere.
@@ -466,7 +482,9 @@ std::unique_ptr<Journal_Writer> Journal_Writer::Open(const std::filesystem::path
   }
   Json paths = Json::array();
   for (const std::filesystem::path& run_path : run_paths) paths.push_back(Path_Text(working_folder, run_path));
-  writer->Run_Line = Line(Json{{"run", Json{{"paths", std::move(paths)}}}});
+  Json run{{"paths", std::move(paths)}};
+  if (subfolders) run["subfolders"] = true;
+  writer->Run_Line = Line(Json{{"run", std::move(run)}});
   return writer;
 }
 
@@ -604,6 +622,10 @@ Journal Parse_Journal(std::string_view text, std::string& problem) {
         const Json& paths = object.at("run").at("paths");
         understood = paths.is_array();
         Run_Paths given;
+        if (const auto below = object.at("run").find("subfolders"); below != object.at("run").end()) {
+          understood = understood && below->is_boolean();
+          if (understood) given.Subfolders = below->get<bool>();
+        }
         for (const Json& path : paths) {
           const std::string bytes = Platform::Path_Bytes(Path_Of(path.get<std::string>()));
           if (bytes.empty() || bytes[0] != '/' || bytes.find('\0') != std::string::npos) wrong = "a relative path";

@@ -6,6 +6,7 @@
 //   {"orvane_journal":2}                      first line of a new journal (1: of
 //                                             one begun before journals were locked)
 //   {"run":{"paths":[P,...]}}                 a run begins: the paths it was given
+//   {"run":{"paths":[P,...],"subfolders":true}}  ... and it treated the folders below them too
 //   {"change":"tag","path":P,"former_length":N,"had_tag":B,"former":HEX,
 //    "written":HEX,"former_size":N,"former_modified":NS}
 //   {"change":"rename","path":NEW,"former_path":OLD,"former_size":N,"former_modified":NS}
@@ -47,14 +48,16 @@ class Journal_Writer : public Change_Recorder {
  public:
   // Opens `path` for a run over `run_paths` (the paths it was given), creating
   // it with its first line when it is missing; waits while another run or undo
-  // holds it. Refused, with `problem` saying why as a phrase after the path
+  // holds it. With `subfolders`, the run may change files in any folder below
+  // the folders of `run_paths` too, and its line says so. Refused, with `problem` saying why as a phrase after the path
   // ("is not an orvane-cli journal"): a file that is not a journal, one that is
   // not a regular file, one that belongs to another user or that others may
   // write (its lines tell undo what to write where). A last line cut short is
   // cut off before anything is appended.
   static std::unique_ptr<Journal_Writer> Open(const std::filesystem::path& path,
                                               const std::vector<std::filesystem::path>& run_paths,
-                                              std::string& problem, const Journal_Wait& waiting = {});
+                                              std::string& problem, const Journal_Wait& waiting = {},
+                                              bool subfolders = false);
 
   // Writes the change's line (the run's line first, before the first change)
   // and waits until it is on the disk; an error stops the change.

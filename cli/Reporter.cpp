@@ -35,6 +35,14 @@ std::string Reporter::Out_Path(const std::filesystem::path& path) const {
   return Stdout_Is_Terminal ? Escape_Controls(Platform::Path_Bytes(path)) : Platform::Path_Bytes(path);
 }
 
+void Reporter::Append_Out_Path(std::string& out, std::string_view path_bytes) const {
+  if (Stdout_Is_Terminal) {
+    out += Escape_Controls(path_bytes);
+  } else {
+    out.append(path_bytes);
+  }
+}
+
 std::string Reporter::Err_Path(const std::filesystem::path& path) const {
   return Stderr_Is_Terminal ? Escape_Controls(Platform::Path_Bytes(path)) : Platform::Path_Bytes(path);
 }

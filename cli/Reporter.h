@@ -39,6 +39,8 @@ class Reporter {
   // can use them, or on a terminal with control characters escaped.
   std::string Out_Path(const std::filesystem::path& path) const;
   std::string Err_Path(const std::filesystem::path& path) const;
+  // Appends a path's own bytes as Out_Path shows them.
+  void Append_Out_Path(std::string& out, std::string_view path_bytes) const;
   // Ends each line on standard output with a NUL instead of a newline (-0), for
   // names that hold newlines.
   void End_Lines_With_Nul() { Line_End_ = '\0'; }

@@ -52,7 +52,13 @@ Exit status:
      that cannot be caught (SIGKILL) or a power loss can leave one tag half written.
 
 A file PATH runs the operation on that file; a folder PATH runs it on the files of
-the folder (no subfolders), in the order the window lists them.)~";
+the folder (no subfolders), in the order the window lists them. With -r
+(--recursive), a folder PATH takes the files of every folder below it too: each
+folder's files, then its subfolders by name, each walked so in turn (the order of
+`orvane-cli list -r`). Symbolic links to folders are not followed, so a walk never
+loops and never leaves the tree; a subfolder that cannot be listed is one failure
+line and the walk goes on. A rename stays in its file's own folder. With
+--any-case, names ending in "MP3", "Mp3" and so on count as MP3 files too.)~";
 
 constexpr const char* Rename_Footer = R"~(Each renamed file prints "renamed: OLD -> NEW"; with --dry-run, "would rename:
 OLD -> NEW", and nothing changes. A file is renamed within its own folder and
@@ -179,6 +185,15 @@ void Add_Dry_Run(CLI::App& command, bool& dry_run) {
   command.add_flag("--dry-run", dry_run, "Print what would be renamed (\"would rename: OLD -> NEW\"); change nothing");
 }
 
+// -r and --any-case, on every command that takes a folder.
+void Add_Listing(CLI::App& command, Listing_Options& listing) {
+  command.add_flag("-r,--recursive", listing.Subfolders,
+                   "A folder PATH: also the files of every folder below it, each folder's files first, then its "
+                   "subfolders by name; symbolic links to folders are not followed");
+  command.add_flag("--any-case", listing.Any_Case,
+                   "Take names ending in \"MP3\", \"Mp3\"... as MP3 files too (by default \"mp3\" exactly)");
+}
+
 Cli::Paths To_Paths(const std::vector<std::string>& arguments) { return {arguments.begin(), arguments.end()}; }
 
 // The options of every command that reads or writes tag texts, and those of every
@@ -228,17 +243,23 @@ int Run(int argc, char** argv) {
   std::optional<std::string> genre;
   Common_Options common;
   std::string journal_file;
+  Listing_Options listing;
 
   CLI::App* list = app.add_subcommand("list", "The MP3 files the window lists for DIR, one full path a line");
   list->add_option("DIR", folder, "The folder")->required()->type_name("");
   Add_Null(*list, nul_ends);
+  Add_Listing(*list, listing);
   list->footer(R"~(The files whose names end in "mp3" (exactly so, lower case), sorted by name
 ignoring the case of letters. A name can hold a newline: -0 ends each path with a
-NUL instead (as find -print0 does). Exit status 1 when DIR cannot be listed.)~");
+NUL instead (as find -print0 does). With -r, each folder's files, then each of
+its subfolders by name in the same order, walked so in turn; a subfolder that
+cannot be listed is one line on standard error and the walk goes on. Exit status
+1 when DIR, or a folder below it, cannot be listed.)~");
 
   CLI::App* show = app.add_subcommand("show", "Each file's tag (of a folder: of each MP3 file)");
   show->add_flag("--json", json, Json_Help);
   Add_Encoding(*show, common);
+  Add_Listing(*show, listing);
   Add_Paths(*show, paths);
   show->footer(R"~(Plain: one block a file, the path, then the fields as the window shows them (up
 to the first NUL, trailing spaces removed) and "Genre: CODE (NAME)", or "Genre:
@@ -263,6 +284,7 @@ tag that cannot be read is reported on standard error.)~");
       ->type_name("N");
   Add_Null(*set, nul_ends);
   Add_Change_Options(*set, common, true);
+  Add_Listing(*set, listing);
   Add_Paths(*set, paths);
   set->footer(std::string(R"~(The given fields are set, every other field and the genre kept; a file without
 a tag gets one. A text longer than its field is cut, a shorter one is filled out
@@ -275,6 +297,7 @@ characters". At least one field must be given.
   CLI::App* file_to_tag = app.add_subcommand("file-to-tag", "File to Tag: artist and title from each file's name");
   Add_Null(*file_to_tag, nul_ends);
   Add_Change_Options(*file_to_tag, common, true);
+  Add_Listing(*file_to_tag, listing);
   Add_Paths(*file_to_tag, paths);
   file_to_tag->footer(std::string(R"~(A name "Artist - Title.mp3" is split at its first "-"; the title is what lies
 between the dash and the last four characters, both trimmed of spaces. They are
@@ -287,6 +310,7 @@ comment and genre stay. A folder PATH: each of its MP3 files.
   Add_Dry_Run(*tag_to_file, dry_run);
   Add_Null(*tag_to_file, nul_ends);
   Add_Change_Options(*tag_to_file, common, false);
+  Add_Listing(*tag_to_file, listing);
   Add_Paths(*tag_to_file, paths);
   tag_to_file->footer(std::string(R"~(Each file is renamed "Artist - Title.mp3" after its tag. A file without a tag,
 or with an empty artist or title, or a "/" or "\" in either, is left alone; a
@@ -305,6 +329,7 @@ every file of it, whatever its name.
   Add_Dry_Run(*remove_20, dry_run);
   Add_Null(*remove_20, nul_ends);
   Add_Change_Options(*remove_20, common, false);
+  Add_Listing(*remove_20, listing);
   Add_Paths(*remove_20, paths);
   remove_20->footer(std::string(R"~(Only the file's name changes, never its folder. A folder PATH: every file of it.
 
@@ -315,6 +340,7 @@ every file of it, whatever its name.
   Add_Dry_Run(*remove_underscores, dry_run);
   Add_Null(*remove_underscores, nul_ends);
   Add_Change_Options(*remove_underscores, common, false);
+  Add_Listing(*remove_underscores, listing);
   Add_Paths(*remove_underscores, paths);
   remove_underscores->footer(
       std::string(R"~(Only the file's name changes, never its folder. A folder PATH: every file of it.
@@ -337,6 +363,7 @@ touched.)~";
   CLI::App* from_v2 = app.add_subcommand("from-v2", "ID3v2 to Tag: each file's ID3v1 tag from its ID3v2 tag");
   Add_Null(*from_v2, nul_ends);
   Add_Change_Options(*from_v2, common, true);
+  Add_Listing(*from_v2, listing);
   Add_Paths(*from_v2, paths);
   from_v2->footer(std::string(R"~(The ID3v1 tag is written from the ID3v2 fields: each text cut to its field, a
 character the tag's code page cannot hold written as "?", the genre by its name
@@ -352,6 +379,7 @@ of its MP3 files.
   to_v2->add_flag("--dry-run", dry_run, Tag_Dry_Run_Help);
   Add_Null(*to_v2, nul_ends);
   Add_Change_Options(*to_v2, common, false);
+  Add_Listing(*to_v2, listing);
   Add_Paths(*to_v2, paths);
   to_v2->footer(std::string(R"~(Each field in which the ID3v1 tag says something other than the ID3v2 tag is
 written into the ID3v2 tag; the other frames stay. A file without an ID3v2 tag
@@ -400,6 +428,8 @@ its MP3 files.
   leftovers->add_flag("--remove", remove_leftovers,
                       "Remove each unfinished new file or recovery copy, and each damaged copy");
   Add_Null(*leftovers, nul_ends);
+  leftovers->add_flag("-r,--recursive", listing.Subfolders,
+                      "Look in every folder below each folder too (symbolic links to folders are not followed)");
   leftovers->add_option("PATH", paths, "Folders (or files, for their folder) to look in; . when none")
       ->type_name("");
   leftovers->footer(R"~(A tag that must grow is written by a rewrite of the whole file. A rewrite cut
@@ -514,12 +544,14 @@ be written, 128 + N when stopped by signal N between two files.)~");
   Cli::Change_Settings settings;
   settings.Dry_Run = common.Dry_Run;
   settings.Strict = common.Strict;
+  settings.Listing = listing;
   std::unique_ptr<Cli::Journal_Writer> journal;
   if (common.Journal) {
     settings.Journal_Path = *common.Journal;
     if (!common.Dry_Run && !dry_run) {
       std::string problem;
-      journal = Cli::Journal_Writer::Open(*common.Journal, To_Paths(paths), problem, Waiting_For(*common.Journal));
+      journal = Cli::Journal_Writer::Open(*common.Journal, To_Paths(paths), problem, Waiting_For(*common.Journal),
+                                          listing.Subfolders);
       if (!journal) return Usage("--journal: " + Quoted(*common.Journal, 4096) + " " + problem);
       settings.Journal = journal.get();
     }

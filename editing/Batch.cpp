@@ -11,30 +11,26 @@ namespace Orvane {
 
 namespace {
 
-// Runs `visit` on each file of the folder that `wanted` accepts, in folder order,
-// from one listing taken before the first file is touched, until a stop is
+// Runs `visit` on each file of the set, in its order, until a stop is
 // requested: that is looked at between files only, so no file is left half done.
 // The files are visited one after another; only the reads that bring them into
-// the cache run ahead, and they end before this returns.
-template <typename Wanted, typename Visit>
-Folder_Summary For_Each_File(const std::filesystem::path& folder, Wanted wanted, const File_Observer& observer,
-                             const std::stop_token& stop, Visit visit, const Kept_Out* kept_out,
-                             const Platform::Read_Ahead_Settings& ahead = Platform::Read_Ahead_Defaults(),
-                             Name_Test opened = {}) {
+// the cache run ahead (across the set's folders, from its root), and they end
+// before this returns.
+template <typename Visit>
+Folder_Summary For_Each_Listed(const std::filesystem::path& root, const Name_List& names,
+                               const File_Observer& observer, const std::stop_token& stop, Visit visit,
+                               const Platform::Read_Ahead_Settings& ahead = Platform::Read_Ahead_Defaults(),
+                               Name_Test opened = {}) {
   Folder_Summary summary;
-  Name_List names = List_Folder(folder, summary.Folder_Error);
-  names.Keep_If([&](std::string_view name) {
-    return wanted(name) && (kept_out == nullptr || kept_out->Empty() || !kept_out->Holds(Platform::Join(folder, name)));
-  });
   summary.Total = names.size();
-  Platform::Read_Ahead read_ahead = Read_Ahead_Of(folder, names, ahead, std::move(opened));
+  Platform::Read_Ahead read_ahead = Read_Ahead_Of(root, names, ahead, std::move(opened));
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (stop.stop_requested()) {
       summary.Stopped = true;
       break;
     }
     read_ahead.Reached(i);
-    File_Result result = visit(Platform::Join(folder, names[i]));
+    File_Result result = visit(Platform::Join(root, names[i]));
     ++summary.Visited;
     if (result.Result == Outcome::Changed) ++summary.Changed;
     if (!result.Lost.empty() && result.Result == Outcome::Changed) {
@@ -44,6 +40,44 @@ Folder_Summary For_Each_File(const std::filesystem::path& folder, Wanted wanted,
     if (observer) observer(result, summary.Visited, names.size());
     if (result.Result == Outcome::Failed) summary.Failures.push_back(std::move(result));
   }
+  return summary;
+}
+
+// The files of a set but those `kept_out` holds.
+Name_List Without_Kept(const File_Set& files, const Kept_Out* kept_out) {
+  Name_List names = files.Files;
+  if (kept_out != nullptr && !kept_out->Empty()) {
+    names.Keep_If([&](std::string_view name) { return !kept_out->Holds(Platform::Join(files.Root, name)); });
+  }
+  return names;
+}
+
+template <typename Visit>
+Folder_Summary For_Each_In_Set(const File_Set& files, const File_Observer& observer, const std::stop_token& stop,
+                               Visit visit, const Kept_Out* kept_out,
+                               const Platform::Read_Ahead_Settings& ahead = Platform::Read_Ahead_Defaults(),
+                               Name_Test opened = {}) {
+  if (kept_out == nullptr || kept_out->Empty()) {
+    return For_Each_Listed(files.Root, files.Files, observer, stop, visit, ahead, std::move(opened));
+  }
+  const Name_List names = Without_Kept(files, kept_out);
+  return For_Each_Listed(files.Root, names, observer, stop, visit, ahead, std::move(opened));
+}
+
+// Runs `visit` on each file of the folder that `wanted` accepts, in folder order,
+// from one listing taken before the first file is touched.
+template <typename Wanted, typename Visit>
+Folder_Summary For_Each_File(const std::filesystem::path& folder, Wanted wanted, const File_Observer& observer,
+                             const std::stop_token& stop, Visit visit, const Kept_Out* kept_out,
+                             const Platform::Read_Ahead_Settings& ahead = Platform::Read_Ahead_Defaults(),
+                             Name_Test opened = {}) {
+  std::error_code folder_error;
+  Name_List names = List_Folder(folder, folder_error);
+  names.Keep_If([&](std::string_view name) {
+    return wanted(name) && (kept_out == nullptr || kept_out->Empty() || !kept_out->Holds(Platform::Join(folder, name)));
+  });
+  Folder_Summary summary = For_Each_Listed(folder, names, observer, stop, visit, ahead, std::move(opened));
+  summary.Folder_Error = folder_error;
   return summary;
 }
 
@@ -274,6 +308,25 @@ File_Result Tag_To_File(const std::filesystem::path& file, const std::filesystem
   return result;
 }
 
+Folder_Summary File_To_Tag_Files(const File_Set& files, const File_Observer& observer, std::stop_token stop,
+                                 bool dry_run, Change_Recorder* recorder, const Kept_Out* kept_out) {
+  return For_Each_In_Set(
+      files, observer, stop, [&](const std::filesystem::path& file) { return File_To_Tag(file, dry_run, recorder); },
+      kept_out);
+}
+
+Folder_Summary Tag_To_File_Files(const File_Set& files, bool dry_run, const File_Observer& observer,
+                                 std::stop_token stop, Change_Recorder* recorder, const Kept_Out* kept_out,
+                                 Planned_Names* planned) {
+  Planned_Names own;
+  Planned_Names* names = planned != nullptr ? planned : &own;
+  // Each file keeps its own folder.
+  return For_Each_In_Set(
+      files, observer, stop,
+      [&](const std::filesystem::path& file) { return Tag_To_File(file, file.parent_path(), dry_run, recorder, names); },
+      kept_out);
+}
+
 Folder_Summary Tag_To_File_Folder(const std::filesystem::path& folder, bool dry_run, const File_Observer& observer,
                                   std::stop_token stop, Change_Recorder* recorder, const Kept_Out* kept_out,
                                   Planned_Names* planned) {
@@ -291,6 +344,32 @@ File_Result Clean_Name(const std::filesystem::path& file, std::string_view patte
   if (name.find(pattern) == std::string::npos) return {file, {}, Outcome::Skipped, {}, false};
   return Rename_To(file, Platform::Join(file.parent_path(), Replace_All(name, pattern, " ")), dry_run, recorder,
                    planned);
+}
+
+namespace {
+
+// A clean-up reads no file: ahead of it, only the inodes of the files it renames.
+Platform::Read_Ahead_Settings Inodes_Ahead() {
+  Platform::Read_Ahead_Settings ahead = Platform::Read_Ahead_Defaults();
+  ahead.Head_Bytes = 0;
+  ahead.Tail_Bytes = 0;
+  return ahead;
+}
+
+}  // namespace
+
+Folder_Summary Clean_Names_Files(const File_Set& files, std::string_view pattern, bool dry_run,
+                                 const File_Observer& observer, std::stop_token stop, Change_Recorder* recorder,
+                                 const Kept_Out* kept_out, Planned_Names* planned) {
+  Planned_Names own;
+  Planned_Names* names = planned != nullptr ? planned : &own;
+  return For_Each_In_Set(
+      files, observer, stop,
+      [&](const std::filesystem::path& file) { return Clean_Name(file, pattern, dry_run, recorder, names); },
+      kept_out, Inodes_Ahead(), [pattern](std::string_view path) {
+        const std::size_t slash = path.rfind('/');
+        return path.substr(slash == std::string_view::npos ? 0 : slash + 1).find(pattern) != std::string_view::npos;
+      });
 }
 
 Folder_Summary Clean_Names_Folder(const std::filesystem::path& folder, std::string_view pattern, bool dry_run,
@@ -345,12 +424,25 @@ Folder_Summary Set_Fields_Folder(const std::filesystem::path& folder, const Fiel
       [&](const std::filesystem::path& file) { return Set_Fields(file, values, dry_run, recorder); }, kept_out);
 }
 
+Folder_Summary Set_Fields_Files(const File_Set& files, const Field_Values& values, const File_Observer& observer,
+                                std::stop_token stop, bool dry_run, Change_Recorder* recorder,
+                                const Kept_Out* kept_out) {
+  return For_Each_In_Set(
+      files, observer, stop,
+      [&](const std::filesystem::path& file) { return Set_Fields(file, values, dry_run, recorder); }, kept_out);
+}
+
+Folder_Summary For_Each_Listed_File(const File_Set& files, const File_Observer& observer, const File_Visit& visit,
+                                    std::stop_token stop, const Kept_Out* kept_out) {
+  return For_Each_In_Set(files, observer, stop, visit, kept_out, Both_Tags_Ahead());
+}
+
 Folder_Summary For_Each_Mp3_File(const std::filesystem::path& folder, const File_Observer& observer,
                                  const File_Visit& visit, std::stop_token stop, const Kept_Out* kept_out) {
   return For_Each_File(folder, Mp3_Name, observer, stop, visit, kept_out, Both_Tags_Ahead());
 }
 
-Folder_Summary For_Each_Listed_File(const std::filesystem::path& folder, const File_Observer& observer,
+Folder_Summary For_Each_Any_File(const std::filesystem::path& folder, const File_Observer& observer,
                                     const File_Visit& visit, std::stop_token stop, const Kept_Out* kept_out) {
   return For_Each_File(folder, Any_Name, observer, stop, visit, kept_out);
 }

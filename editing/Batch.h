@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "editing/Folder.h"
 #include "editing/Undo.h"
 #include "tag/TagInfo.h"
 
@@ -107,6 +108,15 @@ class Planned_Names {
   std::map<std::filesystem::path, bool> Names;  // each name the run touched: whether it holds a file then
 };
 
+// Files chosen one by one, perhaps from many folders: each a path relative to
+// Root ("Album/01 Song.mp3"), in the order they are to be visited. The set forms
+// of the folder operations (File_To_Tag_Files...) visit exactly these files, with
+// no test of their names, as their folder forms visit a folder's.
+struct File_Set {
+  std::filesystem::path Root;
+  Name_List Files;
+};
+
 // Every folder operation takes a stop token last: once a stop is requested, it
 // finishes the file at hand and visits no more (Folder_Summary::Stopped).
 
@@ -136,6 +146,10 @@ Folder_Summary File_To_Tag_Folder(const std::filesystem::path& folder, const Fil
                                   std::stop_token stop = {}, bool dry_run = false, Change_Recorder* recorder = nullptr,
                                   const Kept_Out* kept_out = nullptr);
 
+Folder_Summary File_To_Tag_Files(const File_Set& files, const File_Observer& observer = {},
+                                 std::stop_token stop = {}, bool dry_run = false, Change_Recorder* recorder = nullptr,
+                                 const Kept_Out* kept_out = nullptr);
+
 // "Tag to File": renames the file to "Artist - Title.mp3" in `folder` after its
 // tag (each field up to its first NUL, trimmed of spaces). No tag, an empty artist
 // or title, or a "\" or "/" in either: Skipped. A control character (0x01 to 0x1F,
@@ -152,6 +166,11 @@ Folder_Summary Tag_To_File_Folder(const std::filesystem::path& folder, bool dry_
                                   Change_Recorder* recorder = nullptr, const Kept_Out* kept_out = nullptr,
                                   Planned_Names* planned = nullptr);
 
+// Each file of the set, renamed within its own folder.
+Folder_Summary Tag_To_File_Files(const File_Set& files, bool dry_run = false, const File_Observer& observer = {},
+                                 std::stop_token stop = {}, Change_Recorder* recorder = nullptr,
+                                 const Kept_Out* kept_out = nullptr, Planned_Names* planned = nullptr);
+
 // The clean-ups: every `pattern` ("%20" or "_") in the file's name becomes one
 // space. Only the name changes, never the folder part. No pattern: Skipped.
 inline constexpr std::string_view Percent_20 = "%20";
@@ -163,6 +182,11 @@ Folder_Summary Clean_Names_Folder(const std::filesystem::path& folder, std::stri
                                   const File_Observer& observer = {}, std::stop_token stop = {},
                                   Change_Recorder* recorder = nullptr, const Kept_Out* kept_out = nullptr,
                                   Planned_Names* planned = nullptr);
+
+Folder_Summary Clean_Names_Files(const File_Set& files, std::string_view pattern, bool dry_run = false,
+                                 const File_Observer& observer = {}, std::stop_token stop = {},
+                                 Change_Recorder* recorder = nullptr, const Kept_Out* kept_out = nullptr,
+                                 Planned_Names* planned = nullptr);
 
 // What the file system showed after a rename from `old_name` to `new_name` (in
 // one folder) failed, gathered only as far as the error calls for.
@@ -200,6 +224,10 @@ Folder_Summary Set_Fields_Folder(const std::filesystem::path& folder, const Fiel
                                  const File_Observer& observer = {}, std::stop_token stop = {}, bool dry_run = false,
                                  Change_Recorder* recorder = nullptr, const Kept_Out* kept_out = nullptr);
 
+Folder_Summary Set_Fields_Files(const File_Set& files, const Field_Values& values, const File_Observer& observer = {},
+                                std::stop_token stop = {}, bool dry_run = false, Change_Recorder* recorder = nullptr,
+                                const Kept_Out* kept_out = nullptr);
+
 // Runs `visit` on each file of the folder whose name passes the MP3 test, as the
 // operations above visit theirs: in folder order, summed up alike, stopping
 // between files, with the reads ahead of the loop bringing in each file's first
@@ -209,9 +237,12 @@ Folder_Summary For_Each_Mp3_File(const std::filesystem::path& folder, const File
                                  const File_Visit& visit, std::stop_token stop = {},
                                  const Kept_Out* kept_out = nullptr);
 
+// Runs `visit` on each file of the set as For_Each_Mp3_File does on a folder's.
+Folder_Summary For_Each_Listed_File(const File_Set& files, const File_Observer& observer, const File_Visit& visit,
+                                    std::stop_token stop = {}, const Kept_Out* kept_out = nullptr);
 // Runs `visit` on every file of the folder, whatever its name, as Tag to File
 // visits them; otherwise as For_Each_Mp3_File.
-Folder_Summary For_Each_Listed_File(const std::filesystem::path& folder, const File_Observer& observer,
+Folder_Summary For_Each_Any_File(const std::filesystem::path& folder, const File_Observer& observer,
                                     const File_Visit& visit, std::stop_token stop = {},
                                     const Kept_Out* kept_out = nullptr);
 

@@ -54,9 +54,37 @@ bool Editor::Accept_Folder(const std::filesystem::path& folder) {
 
 void Editor::Populate_List(const std::filesystem::path& Directory) {
   std::error_code error;  // an unreadable folder is simply an empty list
+  if (Listing_ != Listing_Options{}) {
+    Tree_Listing listing =
+        List_Mp3_Files(Directory, Listing_, error, Ports.progress.Begin(),
+                       [this](std::size_t folders, std::size_t files) { Ports.progress.Listing_Step(folders, files); });
+    Ports.progress.Listing_Done();
+    Shown = File_Set{Directory, listing.Files};
+    Ports.list.Show_Files(Directory, std::move(listing.Files));
+    return;
+  }
+  Shown.reset();
   Name_List names = List_Folder(Directory, error);
   names.Keep_If(Is_Mp3_Name);
   Ports.list.Show_Files(Directory, std::move(names));
+}
+
+void Editor::Set_Listing(const Listing_Options& options) {
+  if (options == Listing_) return;
+  Listing_ = options;
+  Reload();
+}
+
+std::optional<File_Set> Editor::Choose_Files() const {
+  const std::vector<std::filesystem::path> selected = Ports.list.Selected_Files();
+  if (selected.size() >= 2) {
+    // Keys are full paths: joined to an empty root they stay themselves.
+    std::vector<std::string> paths;
+    paths.reserve(selected.size());
+    for (const std::filesystem::path& file : selected) paths.push_back(Platform::Path_Bytes(file));
+    return File_Set{{}, Name_List_Of(paths)};
+  }
+  return Shown;
 }
 
 void Editor::List_Click(const std::optional<std::filesystem::path>& selected_key) {
@@ -86,7 +114,11 @@ void Editor::On_Current_File(void (Editor::*operation)(const std::filesystem::pa
 void Editor::On_Current_Dir(void (Editor::*operation)(const std::filesystem::path&)) {
   if (Current_Dir_.empty()) return Warn(Texts::Choose_A_Folder);
   const std::filesystem::path folder = Current_Dir_;
+  Chosen = Choose_Files();
+  Selected_Count = Chosen && Chosen->Root.empty() ? Chosen->Files.size() : 0;
   (this->*operation)(folder);
+  Chosen.reset();
+  Selected_Count = 0;
 }
 
 void Editor::Combo1_Click(std::int16_t position) {
@@ -258,6 +290,17 @@ void Editor::Refresh() {
 
 void Editor::Reload() {
   if (Current_Dir_.empty()) return;
+  if (Listing_ != Listing_Options{}) {
+    Populate_List(Current_Dir_);
+    if (!Current_File_.empty() && Shown) {
+      bool listed = false;
+      for (const std::string_view path : Shown->Files) {
+        listed = listed || Platform::Join(Current_Dir_, path) == Current_File_;
+      }
+      if (!listed) Current_File_.clear();
+    }
+    return;
+  }
   std::error_code error;  // an unreadable folder is simply an empty list
   Name_List names = List_Folder(Current_Dir_, error);
   names.Keep_If(Is_Mp3_Name);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "editing/Batch.h"
+#include "editing/Folder_Tree.h"
 #include "editing/Id3v2_Step.h"
 #include "editing/Case_Convert.h"
 #include "editing/Name_Pattern.h"
@@ -67,8 +68,18 @@ class Editor {
   bool Accept_Folder(const std::filesystem::path& folder);
 
   // Rebuilds the list from the MP3 files of `Directory`. A folder that cannot be
-  // read gives an empty list. Changes nothing else.
+  // read gives an empty list. Changes nothing else. Under Listing() options, the
+  // files of its tree and names in any case as List_Mp3_Files gives them, each
+  // by its path relative to the folder; the walk reports through the progress
+  // port, and a stop there leaves the files listed so far.
   void Populate_List(const std::filesystem::path& Directory);
+
+  // "Include Subfolders" and "Include Upper-Case Names", both off at start.
+  // While either is on, opening and every command act on exactly the files the
+  // list shows: a Folder Options command on the listed files, a rename in the
+  // file's own folder. A change lists the current folder afresh.
+  const Listing_Options& Listing() const { return Listing_; }
+  void Set_Listing(const Listing_Options& options);
 
   // A click on the list: the selected entry's file becomes current; the edit
   // fields stay. Without a selection nothing changes.
@@ -264,6 +275,13 @@ class Editor {
                     std::string_view command);
   // Passes a folder operation's progress on to the window.
   File_Observer Progress_Observer();
+  // Begin of the progress port, for the selection when there is one.
+  std::stop_token Begin_Progress();
+  // The files a Folder Options command treats instead of its folder's: two or
+  // more selected entries of the list, or, under a listing option, the files
+  // the list shows; none otherwise. Chosen by On_Current_Dir for the command it
+  // runs, and forgotten after it.
+  std::optional<File_Set> Choose_Files() const;
 
   void Set_Notice(std::string notice);
   // The message of an undo of `command`.
@@ -276,6 +294,10 @@ class Editor {
                               const Tag_Writer& write_v1);
 
   Window_Ports Ports;
+  Listing_Options Listing_;
+  std::optional<File_Set> Shown;     // under a listing option: the files the list shows
+  std::optional<File_Set> Chosen;    // the files the running folder command treats
+  std::size_t Selected_Count = 0;    // the selected files it treats; 0 for none
   const Id3v2_Access* Id3v2 = &Taglib_Id3v2();
   bool Keep_Id3v2_ = false;
   std::string Notice;

@@ -54,27 +54,31 @@ void Editor::Report_Tag_Write(const File_Result& result) {
 
 void Editor::File2Tag_Folder(const std::filesystem::path& folder) {
   if (!Previewed("File to Tag", [&](const File_Observer& observer) {
-        return Read_Pattern_ ? File_To_Tag_Folder(folder, *Read_Pattern_, observer, {}, true)
-                             : File_To_Tag_Folder(folder, observer, {}, true);
+        const File_Visit dry = [&](const std::filesystem::path& file) {
+          return Read_Pattern_ ? File_To_Tag(file, *Read_Pattern_, true) : File_To_Tag(file, true);
+        };
+        return Chosen ? For_Each_Listed_File(*Chosen, observer, dry) : For_Each_Mp3_File(folder, observer, dry);
       })) {
     return;
   }
   History.Begin_Step("File to Tag");
-  const std::stop_token stop = Ports.progress.Begin();
+  const std::stop_token stop = Begin_Progress();
+  const File_Visit kept = [&](const std::filesystem::path& file) { return File2Tag_Kept(file); };
   const Folder_Summary summary =
-      Keep_Id3v2_ || Read_Pattern_ ? For_Each_Mp3_File(
-                        folder, Progress_Observer(),
-                        [&](const std::filesystem::path& file) { return File2Tag_Kept(file); },
-                        stop)
-                  : File_To_Tag_Folder(folder, Progress_Observer(), stop, false, &History);
+      Chosen ? (Keep_Id3v2_ || Read_Pattern_ ? For_Each_Listed_File(*Chosen, Progress_Observer(), kept, stop)
+                                             : File_To_Tag_Files(*Chosen, Progress_Observer(), stop, false, &History))
+      : Keep_Id3v2_ || Read_Pattern_ ? For_Each_Mp3_File(folder, Progress_Observer(), kept, stop)
+                                     : File_To_Tag_Folder(folder, Progress_Observer(), stop, false, &History);
   Refresh();
   Inform(Texts::Tags_From_Names, Texts::Information, summary);
 }
 
 void Editor::Tag2File_File(const std::filesystem::path& path) {
   History.Begin_Step("Tag to File");
-  const File_Result result = Make_Pattern_ ? Tag_To_File(path, Current_Dir_, *Make_Pattern_, false, &History)
-                                           : Tag_To_File(path, Current_Dir_, false, &History);
+  // Listed from a subfolder, a file is renamed in its own folder.
+  const std::filesystem::path target = Listing_ != Listing_Options{} ? path.parent_path() : Current_Dir_;
+  const File_Result result = Make_Pattern_ ? Tag_To_File(path, target, *Make_Pattern_, false, &History)
+                                           : Tag_To_File(path, target, false, &History);
   // A file that cannot be read counts as one without a tag here.
   if (!result.Had_Tag) Warn(Texts::No_Tag);
   Refresh();
@@ -83,6 +87,13 @@ void Editor::Tag2File_File(const std::filesystem::path& path) {
 
 void Editor::Tag2File_Folder(const std::filesystem::path& folder) {
   if (!Previewed("Tag to File", [&](const File_Observer& observer) {
+        if (Chosen) {
+          Planned_Names planned;
+          return For_Each_Listed_File(*Chosen, observer, [&](const std::filesystem::path& file) {
+            return Make_Pattern_ ? Tag_To_File(file, file.parent_path(), *Make_Pattern_, true, nullptr, &planned)
+                                 : Tag_To_File(file, file.parent_path(), true, nullptr, &planned);
+          });
+        }
         return Make_Pattern_ ? Tag_To_File_Folder(folder, *Make_Pattern_, true, observer)
                              : Tag_To_File_Folder(folder, true, observer);
       })) {
@@ -90,9 +101,16 @@ void Editor::Tag2File_Folder(const std::filesystem::path& folder) {
   }
   History.Begin_Step("Tag to File");
   const Folder_Summary summary =
-      Make_Pattern_ ? Tag_To_File_Folder(folder, *Make_Pattern_, false, Progress_Observer(), Ports.progress.Begin(),
-                                         &History)
-                    : Tag_To_File_Folder(folder, false, Progress_Observer(), Ports.progress.Begin(), &History);
+      Chosen ? (Make_Pattern_ ? For_Each_Listed_File(
+                                    *Chosen, Progress_Observer(),
+                                    [&](const std::filesystem::path& file) {
+                                      return Tag_To_File(file, file.parent_path(), *Make_Pattern_, false, &History);
+                                    },
+                                    Begin_Progress())
+                              : Tag_To_File_Files(*Chosen, false, Progress_Observer(), Begin_Progress(), &History))
+      : Make_Pattern_ ? Tag_To_File_Folder(folder, *Make_Pattern_, false, Progress_Observer(), Ports.progress.Begin(),
+                                           &History)
+                      : Tag_To_File_Folder(folder, false, Progress_Observer(), Ports.progress.Begin(), &History);
   Refresh();
   Inform(Texts::Names_From_Tags, Texts::Information, summary);
 }
@@ -142,17 +160,16 @@ void Editor::Fix_All_Tags(const std::filesystem::path& Directory) {
     return;
   }
   History.Begin_Step("Update All Tags");
-  const std::stop_token stop = Ports.progress.Begin();
+  const std::stop_token stop = Begin_Progress();
+  const File_Visit kept = [&](const std::filesystem::path& file) {
+    return Written_In_Step(file, texts, true,
+                           [&](Change_Recorder* recorder) { return Set_Fields(file, values, false, recorder); });
+  };
   const Folder_Summary summary =
-      Keep_Id3v2_ ? For_Each_Mp3_File(
-                        Directory, Progress_Observer(),
-                        [&](const std::filesystem::path& file) {
-                          return Written_In_Step(file, texts, true, [&](Change_Recorder* recorder) {
-                            return Set_Fields(file, values, false, recorder);
-                          });
-                        },
-                        stop)
-                  : Set_Fields_Folder(Directory, values, Progress_Observer(), stop, false, &History);
+      Chosen ? (Keep_Id3v2_ ? For_Each_Listed_File(*Chosen, Progress_Observer(), kept, stop)
+                            : Set_Fields_Files(*Chosen, values, Progress_Observer(), stop, false, &History))
+      : Keep_Id3v2_ ? For_Each_Mp3_File(Directory, Progress_Observer(), kept, stop)
+                    : Set_Fields_Folder(Directory, values, Progress_Observer(), stop, false, &History);
   Inform(Texts::Tags_Updated, Texts::Program_Information, summary);
   EraseTXTBoxes();
   for (const auto& [box, field] : pairs) Ports.fields.Set_Checked(box, false);
@@ -175,13 +192,16 @@ void Editor::Clean_Folder(const std::filesystem::path& folder, std::string_view 
   }
   History.Begin_Step(command);
   const Folder_Summary summary =
-      Clean_Names_Folder(folder, pattern, false, Progress_Observer(), Ports.progress.Begin(), &History);
+      Chosen ? Clean_Names_Files(*Chosen, pattern, false, Progress_Observer(), Begin_Progress(), &History)
+             : Clean_Names_Folder(folder, pattern, false, Progress_Observer(), Ports.progress.Begin(), &History);
   Populate_List(folder);
   Inform(done_text, Texts::Information, summary);
 }
 
 void Editor::Inform(std::string_view text, std::string_view title, const Folder_Summary& summary) {
   std::string full(text);
+  // A selection was treated, not the folder: the message says so.
+  if (Selected_Count >= 2) full += " (" + std::to_string(Selected_Count) + " selected files)";
   if (const std::string failures = Failure_Lines(summary); summary.Changed == 0 && !failures.empty()) {
     // Nothing was done: the operation's own text would claim otherwise.
     full = failures;
@@ -202,6 +222,10 @@ void Editor::Report_Rename(const File_Result& result) {
   const std::string target =
       result.New_Path.empty() ? "" : " to \"" + Display_Name(Platform::Name_Of(result.New_Path)) + "\"";
   Warn("\"" + Display_Path(result.Path) + "\" could not be renamed" + target + ": " + Reason(result.Error) + ".");
+}
+
+std::stop_token Editor::Begin_Progress() {
+  return Selected_Count >= 2 ? Ports.progress.Begin_Selected(Selected_Count) : Ports.progress.Begin();
 }
 
 File_Observer Editor::Progress_Observer() {

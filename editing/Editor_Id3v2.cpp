@@ -64,10 +64,11 @@ void Editor::V2ToTag_Folder(const std::filesystem::path& folder) {
     return;
   }
   History.Begin_Step("ID3v2 to Tags");
-  const Folder_Summary summary = For_Each_Mp3_File(
-      folder, Progress_Observer(),
-      [&](const std::filesystem::path& file) { return Id3v2_To_Tag(file, false, *Id3v2, &History); },
-      Ports.progress.Begin());
+  const File_Visit visit = [&](const std::filesystem::path& file) {
+    return Id3v2_To_Tag(file, false, *Id3v2, &History);
+  };
+  const Folder_Summary summary = Chosen ? For_Each_Listed_File(*Chosen, Progress_Observer(), visit, Begin_Progress())
+                                        : For_Each_Mp3_File(folder, Progress_Observer(), visit, Ports.progress.Begin());
   Refresh();
   Inform(Texts::Tags_From_Id3v2, Texts::Information, summary);
 }
@@ -82,14 +83,13 @@ void Editor::TagToV2_Folder(const std::filesystem::path& folder) {
   }
   History.Begin_Step("Tags to ID3v2");
   std::array<std::size_t, Id3v2_Field_Count> replaced{};
-  const Folder_Summary summary = For_Each_Mp3_File(
-      folder, Progress_Observer(),
-      [&](const std::filesystem::path& file) {
-        File_Result result = Tag_To_Id3v2(file, false, *Id3v2, &History);
-        for (const File_Result::Replacement& field : result.Replaced) ++replaced[static_cast<std::size_t>(field.Field)];
-        return result;
-      },
-      Ports.progress.Begin());
+  const File_Visit visit = [&](const std::filesystem::path& file) {
+    File_Result result = Tag_To_Id3v2(file, false, *Id3v2, &History);
+    for (const File_Result::Replacement& field : result.Replaced) ++replaced[static_cast<std::size_t>(field.Field)];
+    return result;
+  };
+  const Folder_Summary summary = Chosen ? For_Each_Listed_File(*Chosen, Progress_Observer(), visit, Begin_Progress())
+                                        : For_Each_Mp3_File(folder, Progress_Observer(), visit, Ports.progress.Begin());
   Refresh();
   std::string text(Texts::Id3v2_From_Tags);
   std::string fields;

@@ -130,7 +130,7 @@ Folder_Summary Tag_To_File_Folder(const std::filesystem::path& folder, const Nam
                                   const Kept_Out* kept_out, Planned_Names* planned) {
   Planned_Names own;
   Planned_Names* names = planned != nullptr ? planned : &own;
-  return For_Each_Listed_File(
+  return For_Each_Any_File(
       folder, observer,
       [&](const std::filesystem::path& file) { return Tag_To_File(file, folder, pattern, dry_run, recorder, names); },
       stop, kept_out);

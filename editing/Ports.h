@@ -50,6 +50,9 @@ class File_List {
   // keyed by its full path, folder / name. A list of a hundred thousand files
   // arrives in two allocations; the list keeps it as long as it shows it.
   virtual void Show_Files(const std::filesystem::path& folder, Name_List names) = 0;
+  // The keys of the entries the user has selected, in the list's order; a list
+  // that selects one entry at a time gives none.
+  virtual std::vector<std::filesystem::path> Selected_Files() const { return {}; }
 };
 
 class Genre_Box {
@@ -87,6 +90,16 @@ class Progress {
   virtual std::stop_token Begin() { return {}; }
   // After each file: `done` of `total` files are done.
   virtual void Step(std::size_t done, std::size_t total) { (void)done, (void)total; }
+  // Begin, for an operation on `count` selected files rather than a folder.
+  virtual std::stop_token Begin_Selected(std::size_t count) {
+    (void)count;
+    return Begin();
+  }
+  // While a folder's tree is listed: after each folder, how many folders and
+  // files are listed so far; Listing_Done once it is listed. A stop requested
+  // on Begin's token ends the listing there, with the files listed so far.
+  virtual void Listing_Step(std::size_t folders, std::size_t files) { (void)folders, (void)files; }
+  virtual void Listing_Done() {}
 };
 
 // Everything the editor talks to, owned by the caller.

@@ -149,6 +149,9 @@ std::string Name_Of(const std::filesystem::path& path);  // the bytes of path.fi
 std::filesystem::path Join(const std::filesystem::path& folder, std::string_view name);
 // A whole path as such bytes, for showing it (after Display_Name) or printing it.
 std::string Path_Bytes(const std::filesystem::path& path);
+// Appends to `out` the bytes of Join(folder, name), `folder` given as its
+// Path_Bytes: for printing many paths of one folder without making a path of each.
+void Append_Joined(std::string& out, std::string_view folder, std::string_view name);
 
 // Names of folder entries stored back to back in one buffer, which keeps a listing
 // of a hundred thousand files to two allocations: name i is the bytes
@@ -166,6 +169,18 @@ struct Folder_Names {
 // particular order; symbolic links are followed to tell a folder from a file, and
 // "." and ".." never appear. On failure the result is empty and `error` says why.
 Folder_Names List_File_Names(const std::filesystem::path& folder, std::error_code& error);
+
+// A folder's entries for a walk of a tree: its files as List_File_Names gives
+// them, and its subfolders. A symbolic link to a folder is neither: a walk never
+// follows one, so it can neither loop nor leave the tree. With `follow_link`
+// false, `folder` itself must not be a symbolic link (std::errc::too_many_symbolic_link_levels
+// or not_a_directory otherwise), so that a subfolder swapped for a link meanwhile
+// is not walked either.
+struct Folder_Entries {
+  Folder_Names Files;
+  Folder_Names Folders;
+};
+Folder_Entries List_Folder_Entries(const std::filesystem::path& folder, bool follow_link, std::error_code& error);
 
 // A file that records are appended to, for a journal: never waited on (a FIFO
 // or device is refused), never cut short by accident, and locked against other

@@ -63,6 +63,17 @@ std::filesystem::path Join(const std::filesystem::path& folder, std::string_view
 
 std::string Path_Bytes(const std::filesystem::path& path) { return path.native(); }
 
+void Append_Joined(std::string& out, std::string_view folder, std::string_view name) {
+  // As operator/ joins: a name that is absolute stands alone; else one separator.
+  if (!name.empty() && name.front() == '/') {
+    out.append(name);
+    return;
+  }
+  out.append(folder);
+  if (!folder.empty() && folder.back() != '/') out += '/';
+  out.append(name);
+}
+
 std::error_code Not_A_Regular_File() { return std::make_error_code(std::errc::not_supported); }
 
 File File::Open(const std::filesystem::path& path, Access access, std::error_code& error) {
@@ -322,51 +333,84 @@ bool Same_File(const std::filesystem::path& a, const std::filesystem::path& b) {
          first.st_ino == second.st_ino;
 }
 
-Folder_Names List_File_Names(const std::filesystem::path& folder, std::error_code& error) {
-  error.clear();
-  Folder_Names names;
-  const int folder_handle = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder_handle < 0) {
-    error = Last_Error();
-    return names;
-  }
+namespace {
+
+void Add_Name(Folder_Names& names, const char* name) {
+  const std::size_t size = std::strlen(name);
+  names.Spans.push_back({names.Bytes.size(), size});
+  names.Bytes.append(name, size);
+}
+
+// Reads a folder's entries into `files`, and its subfolders into `folders` when given.
+std::error_code Read_Folder(const std::filesystem::path& folder, bool follow_link, Folder_Names& files,
+                            Folder_Names* folders) {
+  const int folder_handle =
+      ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (follow_link ? 0 : O_NOFOLLOW));
+  if (folder_handle < 0) return Last_Error();
   // Growing the buffers step by step costs more than the directory read itself on
   // a large folder; the folder's own size is a fair upper bound of its names' bytes.
   struct stat info {};
   if (::fstat(folder_handle, &info) == 0 && info.st_size > 0) {
     const auto size = static_cast<std::size_t>(info.st_size);
-    names.Bytes.reserve(std::min<std::size_t>(size, std::size_t{64} << 20));
-    names.Spans.reserve(std::min<std::size_t>(size / 32, std::size_t{1} << 21));
+    files.Bytes.reserve(std::min<std::size_t>(size, std::size_t{64} << 20));
+    files.Spans.reserve(std::min<std::size_t>(size / 32, std::size_t{1} << 21));
   }
   DIR* stream = ::fdopendir(folder_handle);
   if (stream == nullptr) {
-    error = Last_Error();
+    const std::error_code error = Last_Error();
     ::close(folder_handle);
-    return names;
+    return error;
   }
+  std::error_code error;
   errno = 0;
   while (const dirent* entry = ::readdir(stream)) {
     const char* name = entry->d_name;
     if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
     bool is_folder = entry->d_type == DT_DIR;
+    bool is_link = entry->d_type == DT_LNK;
     // Only a link or a file system without entry types needs a stat to tell.
-    if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-      struct stat info {};
-      is_folder = ::fstatat(folder_handle, name, &info, 0) == 0 && S_ISDIR(info.st_mode);
+    if (entry->d_type == DT_UNKNOWN) {
+      struct stat entry_info {};
+      if (::fstatat(folder_handle, name, &entry_info, AT_SYMLINK_NOFOLLOW) == 0) {
+        is_folder = S_ISDIR(entry_info.st_mode);
+        is_link = S_ISLNK(entry_info.st_mode);
+      }
+    }
+    if (is_link) {
+      // A link to a folder is no file; it is not walked either.
+      struct stat target {};
+      if (::fstatat(folder_handle, name, &target, 0) == 0 && S_ISDIR(target.st_mode)) {
+        errno = 0;
+        continue;
+      }
+      is_folder = false;
     }
     if (!is_folder) {
-      const std::size_t size = std::strlen(name);
-      names.Spans.push_back({names.Bytes.size(), size});
-      names.Bytes.append(name, size);
+      Add_Name(files, name);
+    } else if (folders != nullptr) {
+      Add_Name(*folders, name);
     }
     errno = 0;
   }
-  if (errno != 0) {
-    error = Last_Error();
-    names = {};
-  }
+  if (errno != 0) error = Last_Error();
   ::closedir(stream);
+  return error;
+}
+
+}  // namespace
+
+Folder_Names List_File_Names(const std::filesystem::path& folder, std::error_code& error) {
+  Folder_Names names;
+  error = Read_Folder(folder, true, names, nullptr);
+  if (error) names = {};
   return names;
+}
+
+Folder_Entries List_Folder_Entries(const std::filesystem::path& folder, bool follow_link, std::error_code& error) {
+  Folder_Entries entries;
+  error = Read_Folder(folder, follow_link, entries.Files, &entries.Folders);
+  if (error) entries = {};
+  return entries;
 }
 
 Append_File Append_File::Open(const std::filesystem::path& path, Use use, std::error_code& error) {

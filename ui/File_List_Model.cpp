@@ -18,9 +18,15 @@ std::filesystem::path File_List_Model::Key(const QModelIndex& index) const {
 }
 
 int File_List_Model::Row_Of(const std::filesystem::path& key) const {
+  // An entry may be a path below the folder ("Album/01 Song.mp3"): compared by
+  // its last part first, which rules out nearly every entry at once.
   const std::string name = Platform::Name_Of(key);
   for (std::size_t row = 0; row < Names.size(); ++row) {
-    if (Names[row] == name && Platform::Join(Folder, name) == key) return static_cast<int>(row);
+    const std::string_view entry = Names[row];
+    if (entry.ends_with(name) && (entry.size() == name.size() || entry[entry.size() - name.size() - 1] == '/') &&
+        Platform::Join(Folder, entry) == key) {
+      return static_cast<int>(row);
+    }
   }
   return -1;
 }

@@ -47,6 +47,7 @@ Final::Final(Messages& messages, Folder_Browser& browser)
   Set_Tab_Order();
   Build_Id3v2_Items();
   Build_Later_Items();
+  Build_Library_Items();
   Build_Name_Items();
 
   // The client area between the menu bar and the status line has the size of
@@ -120,12 +121,17 @@ void Final::Show_Current_File() {
   const std::filesystem::path& file = Core.Current_File();
   if (!file.empty() && Selected_Key() != file) {
     // The list was rebuilt under the current file: highlight it again, so that
-    // the file commands never act on a file other than the highlighted one.
-    if (const int row = Files->Row_Of(file); row >= 0) {
+    // the file commands never act on a file other than the highlighted one. A
+    // selection of several that holds it stays as the user made it.
+    const int row = Files->Row_Of(file);
+    const QItemSelectionModel& selection = *List->selectionModel();
+    const bool in_selection =
+        row >= 0 && selection.selectedRows().size() > 1 && selection.isSelected(Files->index(row));
+    if (row >= 0 && !in_selection) {
       const QModelIndex entry = Files->index(row);
       List->selectionModel()->setCurrentIndex(entry, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
       List->scrollTo(entry);
-    } else {
+    } else if (row < 0) {
       List->clearSelection();
     }
   }
@@ -160,6 +166,9 @@ void Final::Warn(const QString& text) {
 std::optional<std::filesystem::path> Final::Selected_Key() const {
   const QModelIndexList rows = List->selectionModel()->selectedRows();
   if (rows.isEmpty()) return std::nullopt;
+  // Of several selected, the one the user reached last is the current file.
+  const QModelIndex current = List->currentIndex();
+  if (rows.size() > 1 && current.isValid() && List->selectionModel()->isSelected(current)) return Files->Key(current);
   return Files->Key(rows.front());
 }
 

@@ -5,6 +5,7 @@
 // hands over to the editor, which talks back through the ports this window
 // implements. The controls keep their places whatever the window's size.
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
@@ -72,6 +73,7 @@ class Final : public QMainWindow,
   Unwritten_Answer Ask_Unwritten(const std::filesystem::path& file) override;
   // File_List
   void Show_Files(const std::filesystem::path& folder, Name_List names) override;
+  std::vector<std::filesystem::path> Selected_Files() const override;
   // Genre_Box
   void Fill(std::span<const std::string_view> names) override;
   void Select(std::int16_t position) override;
@@ -85,6 +87,12 @@ class Final : public QMainWindow,
   // (or Esc) stops the operation before its next file.
   std::stop_token Begin() override;
   void Step(std::size_t done, std::size_t total) override;
+  // For a selection, the box says "N selected files".
+  std::stop_token Begin_Selected(std::size_t count) override;
+  // A listing of a folder's tree that takes more than about a second shows a
+  // box with the files listed so far and Cancel, and keeps the windows painted.
+  void Listing_Step(std::size_t folders, std::size_t files) override;
+  void Listing_Done() override;
   // Track_Field: the "Track" box beneath the comment's row.
   std::string Track_Text() const override;
   void Set_Track_Text(std::string_view text) override;
@@ -143,6 +151,9 @@ class Final : public QMainWindow,
   // Options, "Refresh" in Folder Options, and the "Code Page" menu, with the
   // keys of the commands a day of tagging repeats.
   void Build_Later_Items();
+  // After those: "Include Subfolders" and "Include Upper-Case Names" in Folder
+  // Options, unchecked at start.
+  void Build_Library_Items();
   // Last of all: the track box (in the free corner of the frame, beneath the
   // check boxes, after the comment in the tab order), and in Folder Options
   // "File Name Pattern...", "Number Tracks" and "Preview Before Folder Commands".
@@ -224,6 +235,8 @@ class Final : public QMainWindow,
   QAction* mnuCloseFile = nullptr;
   QAction* mnuRefresh = nullptr;
   QMenu* mnuCodePage = nullptr;
+  QAction* mnuSubfolders = nullptr;
+  QAction* mnuAnyCase = nullptr;
   QLabel* lblTrack = nullptr;
   QLineEdit* txtTrack = nullptr;
   QAction* mnuNamePattern = nullptr;
@@ -239,6 +252,12 @@ class Final : public QMainWindow,
   QPointer<Help_Viewer> Help;
   QProgressDialog* Progress_Box = nullptr;
   int Progress_Delay = 1000;
+  // The box of a folder operation names the selection it works through (0: the folder).
+  std::size_t Selected_Count = 0;
+  // A listing under way: since when, when the windows were last painted, its box.
+  QElapsedTimer Listing_Clock;
+  qint64 Listing_Painted = 0;
+  QProgressDialog* Listing_Box = nullptr;
   // Asked to stop by the progress box; a new one for each folder operation.
   std::stop_source Cancel_Request;
 };

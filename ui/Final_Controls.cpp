@@ -64,7 +64,8 @@ class Check_Box_Style : public QProxyStyle {
 };
 
 // The file list. Its highlight is the current file, so the user may move it but
-// never take it away: Ctrl with a click or with Space leaves it where it is.
+// never take it away: Ctrl with a click or with Space leaves the last selected
+// entry where it is. Ctrl adds other entries to the selection, Shift a range.
 class File_List_View : public QTreeView {
  public:
   using QTreeView::QTreeView;
@@ -73,8 +74,10 @@ class File_List_View : public QTreeView {
   QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index, const QEvent* event) const override {
     const QItemSelectionModel::SelectionFlags command = QTreeView::selectionCommand(index, event);
     if (!(command & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))) return command;
-    if (!index.isValid() || selectionModel()->isSelected(index)) return QItemSelectionModel::NoUpdate;
-    return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+    if (!index.isValid()) return QItemSelectionModel::NoUpdate;
+    const bool selected = selectionModel()->isSelected(index);
+    if (selected && selectionModel()->selectedRows().size() <= 1) return QItemSelectionModel::NoUpdate;
+    return command;
   }
 };
 
@@ -149,7 +152,7 @@ void Final::Build_Controls() {
   List->setRootIsDecorated(false);
   List->setItemsExpandable(false);
   List->setUniformRowHeights(true);  // keeps a list of many thousand files quick
-  List->setSelectionMode(QAbstractItemView::SingleSelection);
+  List->setSelectionMode(QAbstractItemView::ExtendedSelection);
   List->setSelectionBehavior(QAbstractItemView::SelectRows);
   List->setEditTriggers(QAbstractItemView::NoEditTriggers);
   List->setIconSize(QSize(16, 16));

@@ -11,6 +11,7 @@ namespace Orvane {
 
 std::stop_token Final::Begin() {
   Cancel_Request = std::stop_source();
+  Selected_Count = 0;
   return Cancel_Request.get_token();
 }
 
@@ -23,7 +24,9 @@ void Final::Step(std::size_t done, std::size_t total) {
     Progress_Box = new QProgressDialog(this);
     Progress_Box->setObjectName(QStringLiteral("Progress"));
     Progress_Box->setWindowTitle(QString::fromLatin1(Caption));
-    Progress_Box->setLabelText(tr("Working through the files of the folder..."));
+    Progress_Box->setLabelText(Selected_Count >= 2 ? tr("Working through %n selected files...", nullptr,
+                                                        static_cast<int>(std::min<std::size_t>(Selected_Count, most)))
+                                                   : tr("Working through the files of the folder..."));
     // Cancel, Esc and the box's close button: the operation stops before its
     // next file, so that each file is either done or as it was. The box's own
     // button: one put in its place would leave a second Esc shortcut behind,

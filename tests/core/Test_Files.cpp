@@ -151,4 +151,37 @@ void Make_Writable(const std::filesystem::path& path) {
   std::filesystem::permissions(path, std::filesystem::perms::owner_write, std::filesystem::perm_options::add, ignored);
 }
 
+namespace {
+
+void Remove_Chain(int at, const std::string& name) {
+  const int handle = ::openat(at, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (handle >= 0) {
+    Remove_Chain(handle, std::string(200, 'd'));
+    ::close(handle);
+  }
+  ::unlinkat(at, name.c_str(), AT_REMOVEDIR);
+}
+
+}  // namespace
+
+Too_Deep::Too_Deep(const std::filesystem::path& at) : At(at) {
+  int handle = ::open(at.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (int level = 0; level < 24 && handle >= 0; ++level) {
+    const std::string name = level == 0 ? "deep" : std::string(200, 'd');
+    ::mkdirat(handle, name.c_str(), 0700);
+    const int next = ::openat(handle, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::close(handle);
+    handle = next;
+    if (handle >= 0) ++Levels_;
+  }
+  if (handle >= 0) ::close(handle);
+}
+
+Too_Deep::~Too_Deep() {
+  const int at = ::open(At.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (at < 0) return;
+  Remove_Chain(at, "deep");
+  ::close(at);
+}
+
 }  // namespace Orvane::Testing

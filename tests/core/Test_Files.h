@@ -73,4 +73,21 @@ bool Locks_Are_Shown();
 bool Make_Unwritable(const std::filesystem::path& path);
 void Make_Writable(const std::filesystem::path& path);
 
+// A chain of folders "deep/ddd.../ddd..." in `at` whose full path grows past
+// what the system opens by path (PATH_MAX), made and removed through folder
+// handles: a walk by path cannot list its deepest folders, for root too (unlike
+// a folder without permissions). Levels() is 24 when it could be made.
+class Too_Deep {
+ public:
+  explicit Too_Deep(const std::filesystem::path& at);
+  ~Too_Deep();
+  Too_Deep(const Too_Deep&) = delete;
+  Too_Deep& operator=(const Too_Deep&) = delete;
+  int Levels() const { return Levels_; }
+
+ private:
+  std::filesystem::path At;
+  int Levels_ = 0;
+};
+
 }  // namespace Orvane::Testing

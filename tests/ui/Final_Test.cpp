@@ -181,6 +181,7 @@ class Final_Test : public QObject {
                      "  mnuRemove Remove %20", "  mnuScoreFolder Remove Underscores", "  mnuTag2File Tag to File",
                      "  mnuAllTags Update All Tags", "  mnuV2ToTags ID3v2 to Tags", "  mnuTagsToV2 Tags to ID3v2",
                      "  mnuKeepV2 Keep ID3v2 in Step", "   -", "  mnuRefresh Refresh", "   -",
+                     "  mnuSubfolders Include Subfolders", "  mnuAnyCase Include Upper-Case Names", "   -",
                      "  mnuNamePattern File Name Pattern...", "  mnuNumberTracks Number Tracks",
                      "  mnuChangeCase Change Case...",
                      "  mnuPreviewFirst Preview Before Folder Commands", "mnuHelp Help",
@@ -213,7 +214,7 @@ class Final_Test : public QObject {
     QCOMPARE(list->model()->headerData(0, Qt::Horizontal, File_List_Model::Column_Key_Role).toString(),
              QStringLiteral("Files"));
     QVERIFY(!list->isHeaderHidden());
-    QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
+    QCOMPARE(list->selectionMode(), QAbstractItemView::ExtendedSelection);
   }
 
   void tabOrderRunsAsLaidOut() {

@@ -697,6 +697,28 @@
         <translation>Die Dateien des Ordners werden bearbeitet...</translation>
     </message>
     <message>
+        <source>Include Subfolders</source>
+        <translation>Unterordner einbeziehen</translation>
+    </message>
+    <message>
+        <source>Include Upper-Case Names</source>
+        <translation>Großgeschriebene Namen einbeziehen</translation>
+    </message>
+    <message numerus="yes">
+        <source>Working through %n selected files...</source>
+        <translation>
+            <numerusform>%n ausgewählte Datei wird bearbeitet...</numerusform>
+            <numerusform>%n ausgewählte Dateien werden bearbeitet...</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Listing the folder and its subfolders: %n files so far...</source>
+        <translation>
+            <numerusform>Ordner und Unterordner werden gelesen: bisher %n Datei...</numerusform>
+            <numerusform>Ordner und Unterordner werden gelesen: bisher %n Dateien...</numerusform>
+        </translation>
+    </message>
+    <message>
         <source>Cancel</source>
         <translation>Abbrechen</translation>
     </message>

@@ -697,6 +697,30 @@
         <translation>Обработка файлов папки...</translation>
     </message>
     <message>
+        <source>Include Subfolders</source>
+        <translation>Включая подпапки</translation>
+    </message>
+    <message>
+        <source>Include Upper-Case Names</source>
+        <translation>Включая имена в верхнем регистре</translation>
+    </message>
+    <message numerus="yes">
+        <source>Working through %n selected files...</source>
+        <translation>
+            <numerusform>Обработка %n выбранного файла...</numerusform>
+            <numerusform>Обработка %n выбранных файлов...</numerusform>
+            <numerusform>Обработка %n выбранных файлов...</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Listing the folder and its subfolders: %n files so far...</source>
+        <translation>
+            <numerusform>Чтение папки и подпапок: пока %n файл...</numerusform>
+            <numerusform>Чтение папки и подпапок: пока %n файла...</numerusform>
+            <numerusform>Чтение папки и подпапок: пока %n файлов...</numerusform>
+        </translation>
+    </message>
+    <message>
         <source>Cancel</source>
         <translation>Отмена</translation>
     </message>
