@@ -415,6 +415,7 @@ its MP3 files.
       ->type_name("LIST");
   change_case->add_flag("--names", case_names, "Also change the case of the files' names (the extension stays)");
   change_case->add_flag("--keep-v2", keep_v2, "Also change the case of the same fields in each file's existing ID3v2 tag");
+  Add_Listing(*change_case, listing);
   Add_Null(*change_case, nul_ends);
   Add_Change_Options(*change_case, common, true);
   Add_Paths(*change_case, paths);
