@@ -13,6 +13,8 @@
 #include "cli/Reporter.h"
 #include "editing/Folder.h"
 #include "editing/Id3v2_Step.h"
+#include "editing/Pattern_Batch.h"
+#include "editing/Track_Number.h"
 #include "platform/Platform.h"
 #include "platform/Rewrite.h"
 #include "tag/Genres.h"
@@ -247,6 +249,7 @@ void Use_Settings(const Change_Settings& settings) {
 int Run_Set(const Paths& paths, const Field_Values& values, bool nul_ends, bool keep_v2) {
   Reporter reporter(Change::Tag, Settings.Dry_Run);
   reporter.Set_Strict(Settings.Strict);
+  if (values.Track) reporter.Show_Track();
   if (nul_ends) reporter.End_Lines_With_Nul();
   Watch_Journal(reporter);
   const bool dry_run = Settings.Dry_Run;
@@ -260,6 +263,9 @@ int Run_Set(const Paths& paths, const Field_Values& values, bool nul_ends, bool 
       if (const auto name = Genre_Name(*values.Genre)) {
         texts[static_cast<std::size_t>(Id3v2_Field::Genre)] = std::string(*name);
       }
+    }
+    if (values.Track) {
+      texts[static_cast<std::size_t>(Id3v2_Field::Track)] = *values.Track > 0 ? std::to_string(*values.Track) : "";
     }
     return For_Each_Mp3_Path(paths, reporter, [&](const std::filesystem::path& file) {
       return Keep_Id3v2_In_Step(
@@ -278,19 +284,27 @@ int Run_Set(const Paths& paths, const Field_Values& values, bool nul_ends, bool 
       true);
 }
 
-int Run_File_To_Tag(const Paths& paths, bool nul_ends, bool keep_v2) {
+int Run_File_To_Tag(const Paths& paths, bool nul_ends, bool keep_v2, const Name_Pattern* pattern) {
   Reporter reporter(Change::Tag, Settings.Dry_Run);
   reporter.Set_Strict(Settings.Strict);
+  if (pattern != nullptr) reporter.Show_Track();
   if (nul_ends) reporter.End_Lines_With_Nul();
   Watch_Journal(reporter);
   const bool dry_run = Settings.Dry_Run;
   Change_Recorder* journal = Settings.Journal;
+  const auto one_file = [&](const std::filesystem::path& file, bool dry, Change_Recorder* recorder) {
+    return pattern != nullptr ? File_To_Tag(file, *pattern, dry, recorder) : File_To_Tag(file, dry, recorder);
+  };
   if (keep_v2 && !dry_run) {
     return For_Each_Mp3_Path(paths, reporter, [&](const std::filesystem::path& file) {
       return Keep_Id3v2_In_Step(
-          file, Texts_Of_Name(file), false, [&](Change_Recorder* recorder) { return File_To_Tag(file, false, recorder); },
-          Taglib_Id3v2(), journal);
+          file, pattern != nullptr ? Texts_Of_Name(file, *pattern) : Texts_Of_Name(file), false,
+          [&](Change_Recorder* recorder) { return one_file(file, false, recorder); }, Taglib_Id3v2(), journal);
     });
+  }
+  if (pattern != nullptr) {
+    return For_Each_Mp3_Path(paths, reporter,
+                             [&](const std::filesystem::path& file) { return one_file(file, dry_run, journal); });
   }
   return For_Each_Path(
       paths, reporter, [&](const std::filesystem::path& file) { return File_To_Tag(file, dry_run, journal); },
@@ -322,7 +336,7 @@ int Run_To_V2(const Paths& paths, bool dry_run, bool nul_ends) {
   });
 }
 
-int Run_Tag_To_File(const Paths& paths, bool dry_run, bool nul_ends) {
+int Run_Tag_To_File(const Paths& paths, bool dry_run, bool nul_ends, const Name_Pattern* pattern) {
   Reporter reporter(Change::Rename, dry_run);
   if (nul_ends) reporter.End_Lines_With_Nul();
   Watch_Journal(reporter);
@@ -333,13 +347,22 @@ int Run_Tag_To_File(const Paths& paths, bool dry_run, bool nul_ends) {
       paths, reporter,
       // A single file is renamed within its own folder.
       [&](const std::filesystem::path& file) {
-        return Tag_To_File(file, file.parent_path(), dry_run, journal, &planned);
+        return pattern != nullptr ? Tag_To_File(file, file.parent_path(), *pattern, dry_run, journal, &planned)
+                                  : Tag_To_File(file, file.parent_path(), dry_run, journal, &planned);
       },
       [&](const std::filesystem::path& folder, const File_Observer& observer, std::stop_token stop) {
-        return Tag_To_File_Folder(folder, dry_run, observer, stop, journal, &Kept, &planned);
+        return pattern != nullptr
+                   ? Tag_To_File_Folder(folder, *pattern, dry_run, observer, stop, journal, &Kept, &planned)
+                   : Tag_To_File_Folder(folder, dry_run, observer, stop, journal, &Kept, &planned);
       },
       [&](const File_Set& files, const File_Observer& observer, std::stop_token stop) {
-        return Tag_To_File_Files(files, dry_run, observer, stop, journal, &Kept, &planned);
+        if (pattern == nullptr) return Tag_To_File_Files(files, dry_run, observer, stop, journal, &Kept, &planned);
+        return For_Each_Listed_File(
+            files, observer,
+            [&](const std::filesystem::path& file) {
+              return Tag_To_File(file, file.parent_path(), *pattern, dry_run, journal, &planned);
+            },
+            stop, &Kept);
       },
       false);
 }
@@ -521,6 +544,81 @@ int Run_Genres() {
   }
   reporter.Out(lines);
   return reporter.Exit_Status();
+}
+
+// Number Tracks: its own section, apart from the commands above.
+int Run_Number_Tracks(const Paths& paths, int start, bool nul_ends, bool keep_v2) {
+  Reporter reporter(Change::Tag, Settings.Dry_Run);
+  reporter.Set_Strict(Settings.Strict);
+  reporter.Show_Track();
+  if (nul_ends) reporter.End_Lines_With_Nul();
+  Watch_Journal(reporter);
+  const auto number = [&](const std::vector<std::filesystem::path>& files, const File_Observer& observer) {
+    return Number_Tracks(files, start, observer, reporter.Stop_Token(), Settings.Dry_Run, Settings.Journal, keep_v2);
+  };
+  // The file PATHs make one list, numbered in the order given.
+  std::vector<std::filesystem::path> files;
+  std::vector<std::filesystem::path> folders;
+  for (const std::filesystem::path& path : paths) {
+    switch (Kind_Of(path, reporter)) {
+      case Path_Kind::Missing: break;
+      case Path_Kind::File:
+        if (Is_Damaged(path)) {
+          reporter.Failure(path, "an interrupted rewrite left it damaged: orvane-cli leftovers --put-back puts it back");
+        } else if (Is_Journal(path)) {
+          reporter.Failure(path, "is the journal of this run");
+        } else {
+          files.push_back(path);
+        }
+        break;
+      case Path_Kind::Folder: folders.push_back(path); break;
+    }
+  }
+  if (!files.empty()) {
+    number(files, [&](const File_Result& result, std::size_t, std::size_t) { reporter.Report(result); });
+  }
+  for (const std::filesystem::path& folder : folders) {
+    if (reporter.Stopping()) break;
+    std::error_code error;
+    Name_List names = Mp3_Names(folder, error);
+    if (error) {
+      Folder_Failure(reporter, folder, error);
+      continue;
+    }
+    std::vector<std::filesystem::path> in_folder;
+    for (const std::string_view name : names) {
+      const std::filesystem::path file = Platform::Join(folder, name);
+      if (Kept.Empty() || !Kept.Holds(file)) in_folder.push_back(file);
+    }
+    reporter.Report_Folder(folder, number(in_folder, reporter.Observer()));
+  }
+  return reporter.Exit_Status();
+}
+
+// Change Case: the tags first, then the names, so that each pass finds its files.
+int Run_Change_Case(const Paths& paths, const Case_Fields& fields, Case_Style style, bool names, bool nul_ends,
+                    bool keep_v2) {
+  int status = 0;
+  if (std::find(fields.begin(), fields.end(), true) != fields.end()) {
+    Reporter reporter(Change::Tag, Settings.Dry_Run);
+    reporter.Set_Strict(Settings.Strict);
+    if (nul_ends) reporter.End_Lines_With_Nul();
+    Watch_Journal(reporter);
+    status = For_Each_Mp3_Path(paths, reporter, [&](const std::filesystem::path& file) {
+      return keep_v2 && !Settings.Dry_Run ? Change_Case_In_Step(file, fields, style, Taglib_Id3v2(), Settings.Journal)
+                                          : Change_Case(file, fields, style, Settings.Dry_Run, Settings.Journal);
+    });
+    if (status != 0 && status != 1) return status;
+  }
+  if (!names) return status;
+  Reporter reporter(Change::Rename, Settings.Dry_Run);
+  if (nul_ends) reporter.End_Lines_With_Nul();
+  Watch_Journal(reporter);
+  Planned_Names planned;
+  const int renamed = For_Each_Mp3_Path(paths, reporter, [&](const std::filesystem::path& file) {
+    return Change_Name_Case(file, style, Settings.Dry_Run, Settings.Journal, &planned);
+  });
+  return std::max(status, renamed);
 }
 
 }  // namespace Orvane::Cli

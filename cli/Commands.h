@@ -14,6 +14,8 @@
 #include "cli/Journal.h"
 #include "editing/Batch.h"
 #include "editing/Folder_Tree.h"
+#include "editing/Case_Convert.h"
+#include "editing/Name_Pattern.h"
 
 namespace Orvane::Cli {
 
@@ -55,12 +57,25 @@ int Run_Show(const Paths& paths, bool json);
 // The given fields into each file's tag; with none, every tag is written as it is.
 // With `keep_v2`, the fields written also go into each file's existing ID3v2 tag.
 int Run_Set(const Paths& paths, const Field_Values& values, bool nul_ends = false, bool keep_v2 = false);
-int Run_File_To_Tag(const Paths& paths, bool nul_ends = false, bool keep_v2 = false);
+// With a `pattern`, File to Tag and Tag to File go by it (Pattern_Batch.h);
+// without one, by the fixed "Artist - Title" form.
+int Run_File_To_Tag(const Paths& paths, bool nul_ends = false, bool keep_v2 = false,
+                    const Name_Pattern* pattern = nullptr);
 // ID3v2 to Tag and Tag to ID3v2 (of a folder: of each MP3 file). ID3v2 to Tag
 // takes its dry run and --strict from the settings, as Run_Set does.
 int Run_From_V2(const Paths& paths, bool nul_ends = false);
 int Run_To_V2(const Paths& paths, bool dry_run, bool nul_ends = false);
-int Run_Tag_To_File(const Paths& paths, bool dry_run, bool nul_ends = false);
+int Run_Tag_To_File(const Paths& paths, bool dry_run, bool nul_ends = false, const Name_Pattern* pattern = nullptr);
+// `number-tracks`: the MP3 files of each folder PATH numbered start, start + 1,
+// ... in the window's order, and the file PATHs, in the order given, as one
+// list of their own. With `keep_v2`, each file's ID3v2 tag gets "n/N" too.
+int Run_Number_Tracks(const Paths& paths, int start, bool nul_ends = false, bool keep_v2 = false);
+// `change-case`: the chosen tag fields of each file (of a folder: of each MP3
+// file) in `style`, then, with `names`, the files' names, each change printed
+// as the tag commands and the renames print theirs.
+// With `keep_v2`, each file's existing ID3v2 tag gets the case change too.
+int Run_Change_Case(const Paths& paths, const Case_Fields& fields, Case_Style style, bool names,
+                    bool nul_ends = false, bool keep_v2 = false);
 // `pattern` is Percent_20 or Underscore.
 int Run_Clean_Names(const Paths& paths, std::string_view pattern, bool dry_run, bool nul_ends = false);
 // The genre table, "CODE<TAB>NAME" a line.

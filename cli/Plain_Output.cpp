@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "cli/Terminal_Text.h"
+#include "editing/Id3v2_Step.h"
 #include "tag/Genres.h"
 #include "tag/TagInfo.h"
 
@@ -32,6 +33,12 @@ void Append_Plain_Block(std::string& out, std::string_view shown_path, const Tag
     out += shown.empty() ? label.substr(0, label.find(':') + 1) : label;
     // Always escaped: a tag is anybody's text, and plain show is for reading.
     out += Escape_Controls(shown);
+    out += '\n';
+  }
+  // ID3v1.1: only a tag that numbers its track says so.
+  if (const int track = Track_Of(tag); track != 0) {
+    out += "  Track:   ";
+    out += std::to_string(track);
     out += '\n';
   }
   const int code = Genre_Code(tag);

@@ -13,6 +13,7 @@
 #include "cli/Stop_Signals.h"
 #include "cli/Terminal_Text.h"
 #include "editing/Folder.h"
+#include "editing/Id3v2_Step.h"
 #include "platform/Platform.h"
 
 namespace Orvane::Cli {
@@ -89,11 +90,17 @@ std::string Reporter::Planned_Changes(const Tag_Write& plan) const {
   std::string changes;
   const auto add = [&](std::string change) { changes += (changes.empty() ? "" : ", ") + change; };
   if (!plan.Had_Tag) add("new tag");
+  const int old_track = Track_Of(before);
+  const int new_track = Track_Of(after);
   for (const auto& [name, old_field, new_field] : fields) {
-    if (!std::equal(old_field.begin(), old_field.end(), new_field.begin())) {
+    // A track set or taken out changes the comment's last two bytes only: told as the track.
+    const bool track_only = Track_Shown && old_track != new_track && std::string_view(name) == "comment" &&
+                            std::equal(old_field.begin(), old_field.begin() + 28, new_field.begin());
+    if (!track_only && !std::equal(old_field.begin(), old_field.end(), new_field.begin())) {
       add(std::string(name) + " " + shown(old_field) + " -> " + shown(new_field));
     }
   }
+  if (Track_Shown && old_track != new_track) add("track " + std::to_string(old_track) + " -> " + std::to_string(new_track));
   if (Genre_Code(before) != Genre_Code(after)) {
     add("genre " + std::to_string(Genre_Code(before)) + " -> " + std::to_string(Genre_Code(after)));
   }

@@ -72,6 +72,9 @@ class Reporter {
 
   // With `strict`, a file written with text lost makes the exit status 1.
   void Set_Strict(bool strict) { Strict = strict; }
+  // A dry run of a command that sets track numbers tells "track 0 -> 3" rather
+  // than the comment whose last bytes hold it.
+  void Show_Track() { Track_Shown = true; }
 
  private:
   // "would tag: PATH: title "Old" -> "New", ..." for a planned tag write.
@@ -80,6 +83,7 @@ class Reporter {
   std::string Replaced_Fields(const std::vector<File_Result::Replacement>& replaced) const;
 
   bool Strict = false;
+  bool Track_Shown = false;
   std::size_t Warnings = 0;
   Change Change_;
   bool Dry_Run;

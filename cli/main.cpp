@@ -18,6 +18,7 @@
 #include "cli/Journal.h"
 #include "cli/Stop_Signals.h"
 #include "cli/Terminal_Text.h"
+#include "editing/Name_Pattern.h"
 #include "tag/Code_Page.h"
 #include "tag/Genres.h"
 
@@ -105,6 +106,47 @@ std::optional<std::uint8_t> Genre_Argument(const std::string& text) {
   }
   return Genre_Code_Of(text);
 }
+
+// A track number 1 to 255, or 0 (also "") to remove it; leading zeros count for nothing.
+std::optional<int> Track_Argument(const std::string& text) {
+  if (text.empty()) return 0;
+  if (text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  const std::size_t first = text.find_first_not_of('0');
+  const std::string digits = first == std::string::npos ? "0" : text.substr(first);
+  if (digits.size() > 3 || std::stoi(digits) > 255) return std::nullopt;
+  return std::stoi(digits);
+}
+
+constexpr const char* Read_Pattern_Help =
+    "Read the fields from each name by PATTERN instead of \"Artist - Title\", e.g. \"%track% - %artist% - %title%\"";
+constexpr const char* Make_Pattern_Help =
+    "Make each name by PATTERN instead of \"Artist - Title\", e.g. \"%track:2% - %artist% - %title%\"";
+constexpr const char* Pattern_Footer = R"~(A PATTERN is literal text with placeholders %artist% %title% %album% %year%
+%comment% %genre% %track%, and, for file-to-tag only, %skip% (any text, left
+out). It stands for the name without ".mp3". The literal text must be in the
+name exactly (" - " with its spaces is not "-"); each field takes at least one
+character and is trimmed of spaces; %track% takes a whole number. A name that
+does not match, or could be split more than one way, is left alone and named
+on standard error ("does not match the pattern", "could be split more than one
+way"). tag-to-file: %track:2% pads the track with zeros to 2 digits; a part in
+[ ] is left out when a field in it is empty; a file whose tag leaves a field
+outside [ ] empty keeps its name. file-to-tag: a part in [ ] is taken when the
+name has it. %%, [[ and ]] are a literal %, [ and ].)~";
+
+constexpr const char* Number_Tracks_Footer = R"~(The MP3 files of each folder PATH are numbered --start, --start + 1, ... in
+the order the window lists them (each folder on its own); the file PATHs, in
+the order given, make one list of their own. The number goes into the ID3v1.1
+track byte; a comment longer than 28 characters is cut, and told on standard
+error. A file without a tag gets one. A number past 255 fails its file.)~";
+
+constexpr const char* Change_Case_Footer = R"~(Title Case capitalises each word but small words inside the text ("of",
+"the", "and", ...), writes Roman numerals (II, IV, XIV) in capitals and keeps
+words such as "AC/DC" or "R.E.M." as they are, and, in a text not all in
+capitals, words all in capitals ("ABBA"). Sentence case lowers all but the first
+letter, "I", Roman numerals and words such as "AC/DC". Letters of ASCII,
+Latin-1 and Cyrillic change; others stay. The tags are changed first (a file
+without a tag is left alone), then, with --names, the names: "renamed: OLD ->
+NEW". A folder PATH: each of its MP3 files.)~";
 
 // A value the user gave, as a message quotes it: control characters escaped, and
 // cut after `most` bytes (at a character's start), so that a mistake of a
@@ -236,6 +278,10 @@ tag that cannot be read is reported on standard error.)~");
   }
   set->add_option("--genre", genre, "A genre name of `orvane-cli genres` (any case) or a code 0 to 255")
       ->type_name("GENRE");
+  std::optional<std::string> track;
+  set->add_option("--track", track,
+                  "The ID3v1.1 track number, 1 to 255 (the comment then keeps 28 characters); 0 or \"\" removes it")
+      ->type_name("N");
   Add_Null(*set, nul_ends);
   Add_Change_Options(*set, common, true);
   Add_Listing(*set, listing);
@@ -272,6 +318,12 @@ control character (a newline, say) in either fails the file. A folder PATH:
 every file of it, whatever its name.
 
 )~") + Rename_Footer);
+
+  std::optional<std::string> pattern_text;
+  file_to_tag->add_option("--pattern", pattern_text, Read_Pattern_Help)->type_name("PATTERN");
+  tag_to_file->add_option("--pattern", pattern_text, Make_Pattern_Help)->type_name("PATTERN");
+  file_to_tag->footer(std::string(file_to_tag->get_footer()) + "\n\n" + Pattern_Footer);
+  tag_to_file->footer(std::string(tag_to_file->get_footer()) + "\n\n" + Pattern_Footer);
 
   CLI::App* remove_20 = app.add_subcommand("remove-20", "Remove %20: each \"%20\" in file names becomes a space");
   Add_Dry_Run(*remove_20, dry_run);
@@ -338,6 +390,37 @@ its MP3 files.
 
   CLI::App* genres = app.add_subcommand("genres", "The genre table, CODE<TAB>NAME a line, codes 0 to 147");
 
+  int track_start = 1;
+  CLI::App* number_tracks =
+      app.add_subcommand("number-tracks", "Number Tracks: the ID3v1.1 track numbers 1, 2, ... in list order");
+  number_tracks->add_option("--start", track_start, "The first number (1 to 255; 1 by default)")
+      ->type_name("N")
+      ->check(CLI::Range(1, 255));
+  number_tracks->add_flag("--keep-v2", keep_v2, "Also write \"n/N\" into each file's existing ID3v2 tag");
+  Add_Null(*number_tracks, nul_ends);
+  Add_Change_Options(*number_tracks, common, true);
+  Add_Paths(*number_tracks, paths);
+  number_tracks->footer(std::string(Number_Tracks_Footer) + "\n\n" + Tag_Footer);
+
+  std::string case_style;
+  std::string case_fields = "title,artist,album";
+  bool case_names = false;
+  CLI::App* change_case =
+      app.add_subcommand("change-case", "Change Case: Title Case, UPPER, lower or Sentence case of tags and names");
+  change_case->add_option("--to", case_style, "title, upper, lower or sentence")->required()->type_name("STYLE");
+  change_case
+      ->add_option("--fields", case_fields,
+                   "The tag fields to change, comma-separated, of title, artist, album, comment (by default "
+                   "title,artist,album); \"\" for none")
+      ->type_name("LIST");
+  change_case->add_flag("--names", case_names, "Also change the case of the files' names (the extension stays)");
+  change_case->add_flag("--keep-v2", keep_v2, "Also change the case of the same fields in each file's existing ID3v2 tag");
+  Add_Listing(*change_case, listing);
+  Add_Null(*change_case, nul_ends);
+  Add_Change_Options(*change_case, common, true);
+  Add_Paths(*change_case, paths);
+  change_case->footer(std::string(Change_Case_Footer) + "\n\n" + Tag_Footer);
+
   bool put_back = false;
   bool remove_leftovers = false;
   CLI::App* leftovers =
@@ -403,14 +486,43 @@ be written, 128 + N when stopped by signal N between two files.)~");
   }
   Use_Code_Page(page != nullptr ? *page : *Find_Code_Page(1252));
 
-  if (*set && !genre && std::none_of(texts.begin(), texts.end(), [](const auto& text) { return text.has_value(); })) {
-    return Usage("set: no field given (--title, --artist, --album, --year, --comment or --genre)");
+  if (*set && !genre && !track && std::none_of(texts.begin(), texts.end(), [](const auto& text) { return text.has_value(); })) {
+    return Usage("set: no field given (--title, --artist, --album, --year, --comment, --genre or --track)");
   }
   Field_Values values;
   values.Texts = texts;
   if (genre) {
     values.Genre = Genre_Argument(*genre);
     if (!values.Genre) return Usage("--genre: " + Quoted(*genre) + " is neither a genre name nor a code 0 to 255");
+  }
+  if (track) {
+    values.Track = Track_Argument(*track);
+    if (!values.Track) return Usage("--track: " + Quoted(*track) + " is not a track number 1 to 255 (0 or \"\" removes it)");
+  }
+  Case_Fields fields_to_change{};
+  std::optional<Case_Style> style;
+  if (*change_case) {
+    style = Case_Style_Named(case_style);
+    if (!style) return Usage("--to: " + Quoted(case_style) + " is not title, upper, lower or sentence");
+    constexpr std::array<const char*, 4> names = {"title", "artist", "album", "comment"};
+    for (std::size_t start = 0; start < case_fields.size();) {
+      const std::size_t comma = std::min(case_fields.find(',', start), case_fields.size());
+      const std::string field = case_fields.substr(start, comma - start);
+      const auto known = std::find(names.begin(), names.end(), field);
+      if (known == names.end()) return Usage("--fields: " + Quoted(field) + " is not title, artist, album or comment");
+      fields_to_change[static_cast<std::size_t>(known - names.begin())] = true;
+      start = comma + 1;
+    }
+    if (!case_names && std::find(fields_to_change.begin(), fields_to_change.end(), true) == fields_to_change.end()) {
+      return Usage("change-case: no field and no --names: nothing to change");
+    }
+  }
+  std::optional<Name_Pattern> pattern;
+  if (pattern_text) {
+    std::string problem;
+    pattern = Name_Pattern::Parse(*pattern_text,
+                                  *tag_to_file ? Pattern_Use::Make_Names : Pattern_Use::Read_Names, problem);
+    if (!pattern) return Usage("--pattern: " + Quoted(*pattern_text) + ": " + problem);
   }
   // A word that looks like a negative number passes for a PATH: -0 is the option
   // of the other commands, and no file's name here.
@@ -455,10 +567,13 @@ be written, 128 + N when stopped by signal N between two files.)~");
   Keep_Going_After_A_Closed_Pipe();
   Cli::Name_Leftovers(To_Paths(paths));
   if (*set) return Cli::Run_Set(To_Paths(paths), values, nul_ends, keep_v2);
-  if (*file_to_tag) return Cli::Run_File_To_Tag(To_Paths(paths), nul_ends, keep_v2);
+  if (*file_to_tag) return Cli::Run_File_To_Tag(To_Paths(paths), nul_ends, keep_v2, pattern ? &*pattern : nullptr);
   if (*from_v2) return Cli::Run_From_V2(To_Paths(paths), nul_ends);
   if (*to_v2) return Cli::Run_To_V2(To_Paths(paths), dry_run, nul_ends);
-  if (*tag_to_file) return Cli::Run_Tag_To_File(To_Paths(paths), dry_run, nul_ends);
+  if (*tag_to_file) return Cli::Run_Tag_To_File(To_Paths(paths), dry_run, nul_ends, pattern ? &*pattern : nullptr);
+  if (*change_case) return Cli::Run_Change_Case(To_Paths(paths), fields_to_change, *style, case_names, nul_ends,
+                                                    keep_v2);
+  if (*number_tracks) return Cli::Run_Number_Tracks(To_Paths(paths), track_start, nul_ends, keep_v2);
   if (*remove_20) return Cli::Run_Clean_Names(To_Paths(paths), Percent_20, dry_run, nul_ends);
   if (*remove_underscores) return Cli::Run_Clean_Names(To_Paths(paths), Underscore, dry_run, nul_ends);
   return Usage("a command is required");

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "editing/Folder.h"
+#include "editing/Track_Number.h"
 #include "platform/Platform.h"
 #include "tag/Tag_File.h"
 
@@ -393,11 +394,22 @@ File_Result Set_Fields(const std::filesystem::path& file, const Field_Values& va
       result,
       [&](TagInfo& tag, bool had_tag) {
         result.Had_Tag = had_tag;
-        const std::array<std::span<char>, 5> fields = {tag.Title, tag.Artist, tag.Album, tag.Year, tag.Comment};
+        // A comment given with a track is cut to the 28 characters it leaves once.
+        const bool track_set = values.Track && *values.Track > 0;
+        const std::span<char> comment = track_set ? std::span<char>(tag.Comment).first(28) : std::span<char>(tag.Comment);
+        const std::array<std::span<char>, 5> fields = {tag.Title, tag.Artist, tag.Album, tag.Year, comment};
         for (std::size_t i = 0; i < fields.size(); ++i) {
           if (values.Texts[i]) Assign_Noting(result, Field_Names[i], fields[i], *values.Texts[i]);
         }
         if (values.Genre) Set_Genre_Code(tag, *values.Genre);
+        if (track_set) {
+          // The comment given took the first 28 characters: the former comment's
+          // last two are not the new one's to lose.
+          if (values.Texts[4]) tag.Comment[28] = tag.Comment[29] = ' ';
+          if (const Text_Loss loss = Set_Track(tag, *values.Track); loss.Any()) result.Lost.push_back({"comment", loss});
+        } else if (values.Track) {
+          Remove_Track(tag);
+        }
         Assign(tag.Header, "TAG");
       },
       dry_run, recorder);
@@ -428,6 +440,16 @@ Folder_Summary For_Each_Listed_File(const File_Set& files, const File_Observer& 
 Folder_Summary For_Each_Mp3_File(const std::filesystem::path& folder, const File_Observer& observer,
                                  const File_Visit& visit, std::stop_token stop, const Kept_Out* kept_out) {
   return For_Each_File(folder, Mp3_Name, observer, stop, visit, kept_out, Both_Tags_Ahead());
+}
+
+Folder_Summary For_Each_Any_File(const std::filesystem::path& folder, const File_Observer& observer,
+                                    const File_Visit& visit, std::stop_token stop, const Kept_Out* kept_out) {
+  return For_Each_File(folder, Any_Name, observer, stop, visit, kept_out);
+}
+
+File_Result Rename_Within(const std::filesystem::path& file, std::filesystem::path target, bool dry_run,
+                          Change_Recorder* recorder, Planned_Names* planned) {
+  return Rename_To(file, std::move(target), dry_run, recorder, planned);
 }
 
 std::string Stop_Line(const Folder_Summary& summary) {

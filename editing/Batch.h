@@ -208,10 +208,12 @@ std::error_code Judge_Rename_Failure(const std::error_code& error, std::string_v
 
 // The fields "Update All Tags" copies: a value for each checked field (Title,
 // Artist, Album, Year, Comment, in that order), and, for the command line only,
-// a genre code. Unset fields keep what the tag has.
+// a genre code. Unset fields keep what the tag has. A track 1 to 255 goes into
+// the ID3v1.1 track byte (the comment then keeps 28 characters); 0 removes it.
 struct Field_Values {
   std::array<std::optional<std::string>, 5> Texts;
   std::optional<std::uint8_t> Genre;
+  std::optional<int> Track;
 };
 // Writes the values into the file's tag by the field rule; a file without a tag
 // gets one (blank but for the values). Every file is written, also with no value.
@@ -238,6 +240,17 @@ Folder_Summary For_Each_Mp3_File(const std::filesystem::path& folder, const File
 // Runs `visit` on each file of the set as For_Each_Mp3_File does on a folder's.
 Folder_Summary For_Each_Listed_File(const File_Set& files, const File_Observer& observer, const File_Visit& visit,
                                     std::stop_token stop = {}, const Kept_Out* kept_out = nullptr);
+// Runs `visit` on every file of the folder, whatever its name, as Tag to File
+// visits them; otherwise as For_Each_Mp3_File.
+Folder_Summary For_Each_Any_File(const std::filesystem::path& folder, const File_Observer& observer,
+                                    const File_Visit& visit, std::stop_token stop = {},
+                                    const Kept_Out* kept_out = nullptr);
+
+// Renames `file` to `target` in its folder as Tag to File does: never over
+// another file, Skipped when it has the name already, a dry run foreseeing its
+// own renames in `planned` (when given).
+File_Result Rename_Within(const std::filesystem::path& file, std::filesystem::path target, bool dry_run = false,
+                          Change_Recorder* recorder = nullptr, Planned_Names* planned = nullptr);
 
 // The line that tells how far a stopped folder operation came: "Stopped after 40
 // of 300 files; the rest were left as they were." Empty when it was not stopped.

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "editing/Folder.h"
+#include "editing/Track_Number.h"
 #include "tag/Code_Page.h"
 #include "tag/Genres.h"
 #include "tag/Tag_File.h"
@@ -147,6 +148,11 @@ void Editor::Open_File(const std::filesystem::path& path) {
   Opened_Genre_Code = std::to_string(code);
   Ports.fields.Set_Text(Edit_Field::Genre_Code, Opened_Genre_Code);
   Ports.genre_box.Select(Genre_Lookup(code, 1));
+  if (Track_Box != nullptr) {
+    const int track = Track_Of(tag);
+    Opened_Track = track != 0 ? std::to_string(track) : std::string();
+    Track_Box->Set_Track_Text(Opened_Track);
+  }
   Set_Notice(Id3v2_Notice(tags));
 }
 
@@ -161,12 +167,15 @@ void Editor::EraseTXTBoxes() {
   Ports.genre_box.Select(-1);
   Opened = {};
   Opened_Genre_Code.clear();
+  if (Track_Box != nullptr) Track_Box->Set_Track_Text("");
+  Opened_Track.clear();
   Fields_From_.clear();
   Set_Notice({});
 }
 
 bool Editor::Fields_Edited() const {
   if (Ports.fields.Text(Edit_Field::Genre_Code) != Opened_Genre_Code) return true;
+  if (Track_Box != nullptr && Track_Box->Track_Text() != Opened_Track) return true;
   for (std::size_t i = 0; i < Text_Fields.size(); ++i) {
     const std::string shown = Ports.fields.Text(Text_Fields[i]);
     if (Opened[i] ? shown != Opened[i]->Shown : !shown.empty()) return true;
@@ -203,6 +212,15 @@ void Editor::Update_Tag(const std::filesystem::path& path) {
     if (loss.Any()) lost.push_back({Field_Names[i], loss});
   }
   const std::optional<std::uint8_t> code = Genre_Code_Text(Ports.fields.Text(Edit_Field::Genre_Code));
+  if (Track_Box != nullptr) {
+    const std::optional<int> track = Track_In_Box();
+    if (!track) return Warn(Texts::Track_Wanted);
+    if (*track == 0) {
+      Remove_Track(tag);
+    } else if (const Text_Loss loss = Set_Track(tag, *track); loss.Any()) {
+      lost.push_back({"comment", loss});
+    }
+  }
 
   // The ID3v2 tag gets the boxes' texts whole; a blank box erases nothing there.
   Id3v2_Changes texts = Texts_Of(tag, All_Id3v2_Fields);

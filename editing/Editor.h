@@ -16,6 +16,9 @@
 #include "editing/Batch.h"
 #include "editing/Folder_Tree.h"
 #include "editing/Id3v2_Step.h"
+#include "editing/Case_Convert.h"
+#include "editing/Name_Pattern.h"
+#include "editing/Name_Ports.h"
 #include "editing/Ports.h"
 #include "editing/Undo.h"
 
@@ -40,6 +43,9 @@ inline constexpr std::string_view Tags_From_Id3v2 = "Tags have been updated usin
 inline constexpr std::string_view Id3v2_From_Tags = "ID3v2 tags have been updated using the Tag information.";
 inline constexpr std::string_view Text_Lost = "Text lost: ";
 inline constexpr std::string_view Nothing_To_Undo = "There is nothing to undo.";
+inline constexpr std::string_view Track_Wanted = "The track must be a number from 1 to 255, or empty for none.";
+inline constexpr std::string_view Tracks_Numbered = "Track numbers have been written to the files.";
+inline constexpr std::string_view Case_Changed = "The case of the chosen fields and names has been changed.";
 }  // namespace Texts
 
 class Editor {
@@ -206,7 +212,44 @@ class Editor {
   void V2ToTag_Folder(const std::filesystem::path& folder);
   void TagToV2_Folder(const std::filesystem::path& folder);
 
+  // File-name patterns: File to Tag reads names by `read`, Tag to File makes
+  // them by `make`, from now until set again (nothing is kept between runs);
+  // none keeps the "Artist - Title" form.
+  void Set_Name_Patterns(std::optional<Name_Pattern> read, std::optional<Name_Pattern> make);
+  const std::optional<Name_Pattern>& Read_Pattern() const { return Read_Pattern_; }
+  const std::optional<Name_Pattern>& Make_Pattern() const { return Make_Pattern_; }
+  // The window's track box and preview, when it has them; the caller keeps them
+  // alive. With a track box, Open_File shows the ID3v1.1 track and Update Tag
+  // writes it (an empty box: none); Update All Tags writes a track typed into it.
+  void Use_Name_Ports(Track_Field* track, Preview_Port* preview);
+  // "Preview Before Folder Commands", off at start: while on, every Folder
+  // Options command first makes a dry run, shows it file by file through the
+  // Preview_Port and writes nothing unless the user goes on.
+  bool Preview_First() const { return Preview_First_; }
+  void Set_Preview_First(bool on) { Preview_First_ = on; }
+  // Folder Options "Number Tracks": the MP3 files of the current folder get the
+  // tracks 1, 2, ... in the list's order (Keep ID3v2 in Step: "n/N" there too).
+  void mnuNumberTracks_Click();
+  void Number_Tracks_Folder(const std::filesystem::path& folder);
+  // Folder Options "Change Case...": the chosen tag fields of the current
+  // folder's MP3 files, then with `Names` their names, in `Style`; or asks for a
+  // folder first.
+  struct Case_Choice {
+    Case_Style Style = Case_Style::Title;
+    Case_Fields Fields{};
+    bool Names = false;
+  };
+  void mnuChangeCase_Click(const Case_Choice& choice);
+  void Change_Case_Folder(const std::filesystem::path& folder, const Case_Choice& choice);
+
  private:
+  // With the preview on: the dry run `dry` of a folder command, shown and asked
+  // about; false when the user declines. True at once with the preview off.
+  bool Previewed(std::string_view command, const std::function<Folder_Summary(const File_Observer&)>& dry);
+  // The number in the track box: 0 for an empty box, nothing for text that is
+  // no track 1 to 255.
+  std::optional<int> Track_In_Box() const;
+
   // What Open_File put into a text box, and the field's characters as read.
   struct Opened_Text {
     std::string Shown;
@@ -266,6 +309,12 @@ class Editor {
   std::filesystem::path Fields_From_;
   std::array<std::optional<Opened_Text>, 5> Opened;
   std::string Opened_Genre_Code;
+  std::optional<Name_Pattern> Read_Pattern_;
+  std::optional<Name_Pattern> Make_Pattern_;
+  Track_Field* Track_Box = nullptr;
+  Preview_Port* Preview = nullptr;
+  bool Preview_First_ = false;
+  std::string Opened_Track;
 };
 
 }  // namespace Orvane

@@ -4,6 +4,7 @@
 
 #include "editing/Editor.h"
 #include "editing/Folder.h"
+#include "editing/Pattern_Batch.h"
 #include "platform/Platform.h"
 
 namespace Orvane {
@@ -27,6 +28,10 @@ void Editor::mnuTag2File_Click() { On_Current_Dir(&Editor::Tag2File_Folder); }
 void Editor::mnuAllTags_Click() { On_Current_Dir(&Editor::Fix_All_Tags); }
 
 File_Result Editor::File2Tag_Kept(const std::filesystem::path& file) {
+  if (Read_Pattern_) {
+    return Written_In_Step(file, Texts_Of_Name(file, *Read_Pattern_), false,
+                           [&](Change_Recorder* recorder) { return File_To_Tag(file, *Read_Pattern_, false, recorder); });
+  }
   return Written_In_Step(file, Texts_Of_Name(file), false,
                          [&](Change_Recorder* recorder) { return File_To_Tag(file, false, recorder); });
 }
@@ -48,14 +53,22 @@ void Editor::Report_Tag_Write(const File_Result& result) {
 }
 
 void Editor::File2Tag_Folder(const std::filesystem::path& folder) {
+  if (!Previewed("File to Tag", [&](const File_Observer& observer) {
+        const File_Visit dry = [&](const std::filesystem::path& file) {
+          return Read_Pattern_ ? File_To_Tag(file, *Read_Pattern_, true) : File_To_Tag(file, true);
+        };
+        return Chosen ? For_Each_Listed_File(*Chosen, observer, dry) : For_Each_Mp3_File(folder, observer, dry);
+      })) {
+    return;
+  }
   History.Begin_Step("File to Tag");
   const std::stop_token stop = Begin_Progress();
   const File_Visit kept = [&](const std::filesystem::path& file) { return File2Tag_Kept(file); };
   const Folder_Summary summary =
-      Chosen ? (Keep_Id3v2_ ? For_Each_Listed_File(*Chosen, Progress_Observer(), kept, stop)
-                            : File_To_Tag_Files(*Chosen, Progress_Observer(), stop, false, &History))
-      : Keep_Id3v2_ ? For_Each_Mp3_File(folder, Progress_Observer(), kept, stop)
-                    : File_To_Tag_Folder(folder, Progress_Observer(), stop, false, &History);
+      Chosen ? (Keep_Id3v2_ || Read_Pattern_ ? For_Each_Listed_File(*Chosen, Progress_Observer(), kept, stop)
+                                             : File_To_Tag_Files(*Chosen, Progress_Observer(), stop, false, &History))
+      : Keep_Id3v2_ || Read_Pattern_ ? For_Each_Mp3_File(folder, Progress_Observer(), kept, stop)
+                                     : File_To_Tag_Folder(folder, Progress_Observer(), stop, false, &History);
   Refresh();
   Inform(Texts::Tags_From_Names, Texts::Information, summary);
 }
@@ -63,8 +76,9 @@ void Editor::File2Tag_Folder(const std::filesystem::path& folder) {
 void Editor::Tag2File_File(const std::filesystem::path& path) {
   History.Begin_Step("Tag to File");
   // Listed from a subfolder, a file is renamed in its own folder.
-  const File_Result result =
-      Tag_To_File(path, Listing_ != Listing_Options{} ? path.parent_path() : Current_Dir_, false, &History);
+  const std::filesystem::path target = Listing_ != Listing_Options{} ? path.parent_path() : Current_Dir_;
+  const File_Result result = Make_Pattern_ ? Tag_To_File(path, target, *Make_Pattern_, false, &History)
+                                           : Tag_To_File(path, target, false, &History);
   // A file that cannot be read counts as one without a tag here.
   if (!result.Had_Tag) Warn(Texts::No_Tag);
   Refresh();
@@ -72,10 +86,31 @@ void Editor::Tag2File_File(const std::filesystem::path& path) {
 }
 
 void Editor::Tag2File_Folder(const std::filesystem::path& folder) {
+  if (!Previewed("Tag to File", [&](const File_Observer& observer) {
+        if (Chosen) {
+          Planned_Names planned;
+          return For_Each_Listed_File(*Chosen, observer, [&](const std::filesystem::path& file) {
+            return Make_Pattern_ ? Tag_To_File(file, file.parent_path(), *Make_Pattern_, true, nullptr, &planned)
+                                 : Tag_To_File(file, file.parent_path(), true, nullptr, &planned);
+          });
+        }
+        return Make_Pattern_ ? Tag_To_File_Folder(folder, *Make_Pattern_, true, observer)
+                             : Tag_To_File_Folder(folder, true, observer);
+      })) {
+    return;
+  }
   History.Begin_Step("Tag to File");
   const Folder_Summary summary =
-      Chosen ? Tag_To_File_Files(*Chosen, false, Progress_Observer(), Begin_Progress(), &History)
-             : Tag_To_File_Folder(folder, false, Progress_Observer(), Ports.progress.Begin(), &History);
+      Chosen ? (Make_Pattern_ ? For_Each_Listed_File(
+                                    *Chosen, Progress_Observer(),
+                                    [&](const std::filesystem::path& file) {
+                                      return Tag_To_File(file, file.parent_path(), *Make_Pattern_, false, &History);
+                                    },
+                                    Begin_Progress())
+                              : Tag_To_File_Files(*Chosen, false, Progress_Observer(), Begin_Progress(), &History))
+      : Make_Pattern_ ? Tag_To_File_Folder(folder, *Make_Pattern_, false, Progress_Observer(), Ports.progress.Begin(),
+                                           &History)
+                      : Tag_To_File_Folder(folder, false, Progress_Observer(), Ports.progress.Begin(), &History);
   Refresh();
   Inform(Texts::Names_From_Tags, Texts::Information, summary);
 }
@@ -110,6 +145,20 @@ void Editor::Fix_All_Tags(const std::filesystem::path& Directory) {
       texts[i] = std::string(Trim_Right(Until_Nul(*values.Texts[i])));
     }
   }
+  // A track typed into its box since the fields were opened or cleared.
+  if (Track_Box != nullptr && Track_Box->Track_Text() != Opened_Track) {
+    const std::optional<int> track = Track_In_Box();
+    if (!track) return Warn(Texts::Track_Wanted);
+    if (*track != 0) {
+      values.Track = *track;
+      texts[static_cast<std::size_t>(Id3v2_Field::Track)] = std::to_string(*track);
+    }
+  }
+  if (!Previewed("Update All Tags", [&](const File_Observer& observer) {
+        return Set_Fields_Folder(Directory, values, observer, {}, true);
+      })) {
+    return;
+  }
   History.Begin_Step("Update All Tags");
   const std::stop_token stop = Begin_Progress();
   const File_Visit kept = [&](const std::filesystem::path& file) {
@@ -136,6 +185,11 @@ void Editor::Clean_Current_File(const std::filesystem::path& path, std::string_v
 
 void Editor::Clean_Folder(const std::filesystem::path& folder, std::string_view pattern, std::string_view done_text,
                           std::string_view command) {
+  if (!Previewed(command, [&](const File_Observer& observer) {
+        return Clean_Names_Folder(folder, pattern, true, observer);
+      })) {
+    return;
+  }
   History.Begin_Step(command);
   const Folder_Summary summary =
       Chosen ? Clean_Names_Files(*Chosen, pattern, false, Progress_Observer(), Begin_Progress(), &History)

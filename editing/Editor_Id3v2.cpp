@@ -56,6 +56,13 @@ void Editor::TagToV2_File(const std::filesystem::path& path) {
 }
 
 void Editor::V2ToTag_Folder(const std::filesystem::path& folder) {
+  if (!Previewed("ID3v2 to Tags", [&](const File_Observer& observer) {
+        return For_Each_Mp3_File(folder, observer, [&](const std::filesystem::path& file) {
+          return Id3v2_To_Tag(file, true, *Id3v2);
+        });
+      })) {
+    return;
+  }
   History.Begin_Step("ID3v2 to Tags");
   const File_Visit visit = [&](const std::filesystem::path& file) {
     return Id3v2_To_Tag(file, false, *Id3v2, &History);
@@ -67,6 +74,13 @@ void Editor::V2ToTag_Folder(const std::filesystem::path& folder) {
 }
 
 void Editor::TagToV2_Folder(const std::filesystem::path& folder) {
+  if (!Previewed("Tags to ID3v2", [&](const File_Observer& observer) {
+        return For_Each_Mp3_File(folder, observer, [&](const std::filesystem::path& file) {
+          return Tag_To_Id3v2(file, true, *Id3v2);
+        });
+      })) {
+    return;
+  }
   History.Begin_Step("Tags to ID3v2");
   std::array<std::size_t, Id3v2_Field_Count> replaced{};
   const File_Visit visit = [&](const std::filesystem::path& file) {

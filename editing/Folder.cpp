@@ -235,6 +235,9 @@ class Name_Error_Category : public std::error_category {
       case Name_Error::Empty_File_In_The_Way: return std::errc::file_exists;
       case Name_Error::Control_Character: return std::errc::invalid_argument;
       case Name_Error::Taken_By_Earlier_Rename: return std::errc::file_exists;
+      case Name_Error::Does_Not_Match: return std::errc::invalid_argument;
+      case Name_Error::Split_More_Ways: return std::errc::invalid_argument;
+      case Name_Error::Track_Too_High: return std::errc::value_too_large;
     }
     return {code, *this};
   }
@@ -257,6 +260,9 @@ std::string Reason(const std::error_code& error) {
         return "a file with the new name already exists, an empty one, likely left over from an interrupted rename";
       case Name_Error::Control_Character: return "the name from its tag would hold a control character";
       case Name_Error::Taken_By_Earlier_Rename: return "an earlier file of this run would take that name";
+      case Name_Error::Does_Not_Match: return "does not match the pattern";
+      case Name_Error::Split_More_Ways: return "could be split more than one way";
+      case Name_Error::Track_Too_High: return "more than the 255 tracks the ID3v1 tag can number";
     }
     return "the name was refused";  // no such code is made; and message() must not come back here
   }

@@ -105,6 +105,9 @@ enum class Name_Error {
   Empty_File_In_The_Way,  // the new name is an empty file, likely left by an interrupted rename (errc::file_exists)
   Control_Character,      // a name made from a tag would hold a control character (errc::invalid_argument)
   Taken_By_Earlier_Rename,  // a dry run: an earlier file of the run would take the new name (errc::file_exists)
+  Does_Not_Match,         // a name does not match the file-name pattern (errc::invalid_argument)
+  Split_More_Ways,        // a name matches the pattern in more than one way (errc::invalid_argument)
+  Track_Too_High,         // a track number past 255, which the ID3v1 tag cannot hold (errc::value_too_large)
 };
 std::error_code Make_Error(Name_Error error);
 

@@ -92,6 +92,16 @@ const char* const Phrases[] = {
     QT_TRANSLATE_NOOP("Orvane::Core", "Tag to ID3v2"),
     QT_TRANSLATE_NOOP("Orvane::Core", "ID3v2 to Tags"),
     QT_TRANSLATE_NOOP("Orvane::Core", "Tags to ID3v2"),
+    // File-name patterns, track numbers and case.
+    QT_TRANSLATE_NOOP("Orvane::Core", "Number Tracks"),
+    QT_TRANSLATE_NOOP("Orvane::Core", "Change Case"),
+    QT_TRANSLATE_NOOP("Orvane::Core", "Track numbers have been written to the files."),
+    QT_TRANSLATE_NOOP("Orvane::Core", "The case of the chosen fields and names has been changed."),
+    QT_TRANSLATE_NOOP("Orvane::Core", "The track must be a number from 1 to 255, or empty for none."),
+    QT_TRANSLATE_NOOP("Orvane::Core", "does not match the pattern"),
+    QT_TRANSLATE_NOOP("Orvane::Core", "could be split more than one way"),
+    QT_TRANSLATE_NOOP("Orvane::Core", "more than the 255 tracks the ID3v1 tag can number"),
+    QT_TRANSLATE_NOOP("Orvane::Core", "No file would change."),
 };
 
 // The sentence forms, the most particular first; each %N stands for a name, a

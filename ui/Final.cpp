@@ -48,6 +48,7 @@ Final::Final(Messages& messages, Folder_Browser& browser)
   Build_Id3v2_Items();
   Build_Later_Items();
   Build_Library_Items();
+  Build_Name_Items();
 
   // The client area between the menu bar and the status line has the size of
   // the layout; the window opens at the centre of its screen.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "editing/Editor.h"
+#include "editing/Name_Ports.h"
 #include "editing/Ports.h"
 
 class QAction;
@@ -41,7 +42,9 @@ class Final : public QMainWindow,
               public File_List,
               public Genre_Box,
               public Edit_Fields,
-              public Progress {
+              public Progress,
+              public Track_Field,
+              public Preview_Port {
   Q_OBJECT
 
  public:
@@ -90,6 +93,18 @@ class Final : public QMainWindow,
   // box with the files listed so far and Cancel, and keeps the windows painted.
   void Listing_Step(std::size_t folders, std::size_t files) override;
   void Listing_Done() override;
+  // Track_Field: the "Track" box beneath the comment's row.
+  std::string Track_Text() const override;
+  void Set_Track_Text(std::string_view text) override;
+  // Preview_Port: a box with what the command would do, a line a file; "Go On"
+  // runs it, "Cancel" (or Esc) leaves every file as it is.
+  bool Go_On(std::string_view command, const std::vector<std::string>& lines) override;
+  // "File Name Pattern...": the patterns of File to Tag and Tag to File, with a
+  // preview of the list's first files; they hold until the program ends.
+  void mnuNamePattern_Click();
+  // "Change Case...": asks for the style, the fields and whether the names too.
+  void mnuChangeCase_Click();
+
   // How long a folder operation runs before its progress box shows: a second,
   // unless a test wants the box at once.
   void Set_Progress_Delay(int milliseconds) { Progress_Delay = milliseconds; }
@@ -139,6 +154,11 @@ class Final : public QMainWindow,
   // After those: "Include Subfolders" and "Include Upper-Case Names" in Folder
   // Options, unchecked at start.
   void Build_Library_Items();
+  // Last of all: the track box (in the free corner of the frame, beneath the
+  // check boxes, after the comment in the tab order), and in Folder Options
+  // "File Name Pattern...", "Number Tracks" and "Preview Before Folder Commands".
+  void Build_Name_Items();
+  void Run_Case(const Editor::Case_Choice& choice);
   // Runs a menu operation and takes away its progress box afterwards.
   void Run(void (Editor::*operation)());
   void End_Progress();
@@ -217,6 +237,12 @@ class Final : public QMainWindow,
   QMenu* mnuCodePage = nullptr;
   QAction* mnuSubfolders = nullptr;
   QAction* mnuAnyCase = nullptr;
+  QLabel* lblTrack = nullptr;
+  QLineEdit* txtTrack = nullptr;
+  QAction* mnuNamePattern = nullptr;
+  QAction* mnuNumberTracks = nullptr;
+  QAction* mnuChangeCase = nullptr;
+  QAction* mnuPreviewFirst = nullptr;
 
   // The edit fields in the order of Edit_Field, the check boxes in that of Check_Box.
   std::array<QLineEdit*, 6> Text_Boxes{};

@@ -181,7 +181,10 @@ class Final_Test : public QObject {
                      "  mnuRemove Remove %20", "  mnuScoreFolder Remove Underscores", "  mnuTag2File Tag to File",
                      "  mnuAllTags Update All Tags", "  mnuV2ToTags ID3v2 to Tags", "  mnuTagsToV2 Tags to ID3v2",
                      "  mnuKeepV2 Keep ID3v2 in Step", "   -", "  mnuRefresh Refresh", "   -",
-                     "  mnuSubfolders Include Subfolders", "  mnuAnyCase Include Upper-Case Names", "mnuHelp Help",
+                     "  mnuSubfolders Include Subfolders", "  mnuAnyCase Include Upper-Case Names", "   -",
+                     "  mnuNamePattern File Name Pattern...", "  mnuNumberTracks Number Tracks",
+                     "  mnuChangeCase Change Case...",
+                     "  mnuPreviewFirst Preview Before Folder Commands", "mnuHelp Help",
                      "  mnuHelpContents Contents", "  mnujunk -", "  munAbout About Orvane", "mnuCodePage Code Page",
                      "  mnuCodePage874 Windows-874", "  mnuCodePage932 Windows-932", "  mnuCodePage936 Windows-936",
                      "  mnuCodePage949 Windows-949", "  mnuCodePage950 Windows-950", "  mnuCodePage1250 Windows-1250",
@@ -217,7 +220,8 @@ class Final_Test : public QObject {
   void tabOrderRunsAsLaidOut() {
     if (!Activate()) QSKIP("the window manager gave the window no focus");
     const QStringList expected = {"Choose_Folder", "txtTitle",   "txtArtist", "txtAlbum", "txtYear",      "Combo1",
-                                  "txtComment",    "cSong",      "cArtist",   "cAlbum",   "cYear",        "cComment",
+                                  "txtComment",    "txtTrack",   "cSong",     "cArtist",  "cAlbum",       "cYear",
+                                  "cComment",
                                   "UpdateTag",     "Close_File", "List",      "Command2", "Choose_Folder"};
     QStringList visited;
     for (qsizetype step = 0; step < expected.size(); ++step) {
@@ -240,7 +244,7 @@ class Final_Test : public QObject {
         before[widget->objectName()] = widget->geometry();
       }
     }
-    QCOMPARE(before.size(), 19);
+    QCOMPARE(before.size(), 21);
     QVERIFY(before.contains("List") && before.contains("txtTitle"));
     for (const QSize size : {QSize(1000, 700), QSize(300, 150)}) {
       W->Window.resize(size);

@@ -423,6 +423,42 @@
         <source>%1: %2</source>
         <translation>%1: %2</translation>
     </message>
+    <message>
+        <source>Number Tracks</source>
+        <translation>Titel nummerieren</translation>
+    </message>
+    <message>
+        <source>Change Case</source>
+        <translation>Groß-/Kleinschreibung</translation>
+    </message>
+    <message>
+        <source>Track numbers have been written to the files.</source>
+        <translation>Die Titelnummern wurden in die Dateien geschrieben.</translation>
+    </message>
+    <message>
+        <source>The case of the chosen fields and names has been changed.</source>
+        <translation>Die Schreibung der gewählten Felder und Namen wurde geändert.</translation>
+    </message>
+    <message>
+        <source>The track must be a number from 1 to 255, or empty for none.</source>
+        <translation>Die Titelnummer muss eine Zahl von 1 bis 255 sein, oder leer für keine.</translation>
+    </message>
+    <message>
+        <source>does not match the pattern</source>
+        <translation>passt nicht zum Muster</translation>
+    </message>
+    <message>
+        <source>could be split more than one way</source>
+        <translation>lässt sich auf mehr als eine Weise teilen</translation>
+    </message>
+    <message>
+        <source>more than the 255 tracks the ID3v1 tag can number</source>
+        <translation>mehr als die 255 Titel, die das ID3v1-Tag zählen kann</translation>
+    </message>
+    <message>
+        <source>No file would change.</source>
+        <translation>Keine Datei würde sich ändern.</translation>
+    </message>
 </context>
 <context>
     <name>Orvane::File_List_Model</name>
@@ -433,6 +469,53 @@
     <message>
         <source>Files</source>
         <translation>Dateien</translation>
+    </message>
+</context>
+<context>
+    <name>Orvane::Case_Dialog</name>
+    <message>
+        <source>Change Case</source>
+        <translation>Groß-/Kleinschreibung</translation>
+    </message>
+    <message>
+        <source>Change the case of the folder&apos;s MP3 files to:</source>
+        <translation>Schreibung der MP3-Dateien des Ordners ändern in:</translation>
+    </message>
+    <message>
+        <source>Title Case</source>
+        <translation>Wörter Groß</translation>
+    </message>
+    <message>
+        <source>UPPER CASE</source>
+        <translation>GROSSBUCHSTABEN</translation>
+    </message>
+    <message>
+        <source>lower case</source>
+        <translation>kleinbuchstaben</translation>
+    </message>
+    <message>
+        <source>Sentence case</source>
+        <translation>Satzanfang groß</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Titel</translation>
+    </message>
+    <message>
+        <source>Artist</source>
+        <translation>Interpret</translation>
+    </message>
+    <message>
+        <source>Album</source>
+        <translation>Album</translation>
+    </message>
+    <message>
+        <source>Comment</source>
+        <translation>Kommentar</translation>
+    </message>
+    <message>
+        <source>File names</source>
+        <translation>Dateinamen</translation>
     </message>
 </context>
 <context>
@@ -638,6 +721,89 @@
     <message>
         <source>Cancel</source>
         <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Track</source>
+        <translation>Nr.</translation>
+    </message>
+    <message>
+        <source>File Name Pattern...</source>
+        <translation>Dateinamenmuster...</translation>
+    </message>
+    <message>
+        <source>Number Tracks</source>
+        <translation>Titel nummerieren</translation>
+    </message>
+    <message>
+        <source>Preview Before Folder Commands</source>
+        <translation>Vorschau vor Ordnerbefehlen</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>Vorschau</translation>
+    </message>
+    <message>
+        <source>What %1 would do, file by file. Nothing has been written yet.</source>
+        <translation>Was %1 tun würde, Datei für Datei. Noch ist nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>Go On</source>
+        <translation>Fortfahren</translation>
+    </message>
+    <message>
+        <source>Change Case...</source>
+        <translation>Groß-/Kleinschreibung...</translation>
+    </message>
+</context>
+<context>
+    <name>Orvane::Pattern_Dialog</name>
+    <message>
+        <source>File</source>
+        <translation>Datei</translation>
+    </message>
+    <message>
+        <source>File Name Pattern</source>
+        <translation>Dateinamenmuster</translation>
+    </message>
+    <message>
+        <source>File to Tag reads names by (empty: Artist - Title):</source>
+        <translation>Datei zu Tag liest Namen nach (leer: Interpret - Titel):</translation>
+    </message>
+    <message>
+        <source>Fields</source>
+        <translation>Felder</translation>
+    </message>
+    <message>
+        <source>Tag to File makes names by (empty: Artist - Title):</source>
+        <translation>Tag zu Datei bildet Namen nach (leer: Interpret - Titel):</translation>
+    </message>
+    <message>
+        <source>New name</source>
+        <translation>Neuer Name</translation>
+    </message>
+    <message>
+        <source>Placeholders: %artist% %title% %album% %year% %comment% %genre% %track%; %track:2% pads the track with zeros; %skip% (reading only) is any text. The text between them must stand in the name exactly. A part in [ ] is left out when a field in it is empty. A file that does not match is left alone.</source>
+        <translation>Platzhalter: %artist% %title% %album% %year% %comment% %genre% %track%; %track:2% füllt die Nummer mit Nullen auf; %skip% (nur beim Lesen) ist beliebiger Text. Der Text dazwischen muss genau so im Namen stehen. Ein Teil in [ ] entfällt, wenn ein Feld darin leer ist. Eine Datei, die nicht passt, bleibt unverändert.</translation>
+    </message>
+    <message>
+        <source>could be split more than one way</source>
+        <translation>lässt sich auf mehr als eine Weise teilen</translation>
+    </message>
+    <message>
+        <source>does not match the pattern</source>
+        <translation>passt nicht zum Muster</translation>
+    </message>
+    <message>
+        <source>artist &quot;%1&quot;, title &quot;%2&quot;</source>
+        <translation>Interpret „%1“, Titel „%2“</translation>
+    </message>
+    <message>
+        <source>no tag: keeps its name</source>
+        <translation>kein Tag: behält seinen Namen</translation>
+    </message>
+    <message>
+        <source>%1 is empty: keeps its name</source>
+        <translation>%1 ist leer: behält seinen Namen</translation>
     </message>
 </context>
 <context>

@@ -423,6 +423,42 @@
         <source>%1: %2</source>
         <translation>%1: %2</translation>
     </message>
+    <message>
+        <source>Number Tracks</source>
+        <translation>Пронумеровать дорожки</translation>
+    </message>
+    <message>
+        <source>Change Case</source>
+        <translation>Регистр букв</translation>
+    </message>
+    <message>
+        <source>Track numbers have been written to the files.</source>
+        <translation>Номера дорожек записаны в файлы.</translation>
+    </message>
+    <message>
+        <source>The case of the chosen fields and names has been changed.</source>
+        <translation>Регистр выбранных полей и имён изменён.</translation>
+    </message>
+    <message>
+        <source>The track must be a number from 1 to 255, or empty for none.</source>
+        <translation>Номер дорожки должен быть числом от 1 до 255 или пустым.</translation>
+    </message>
+    <message>
+        <source>does not match the pattern</source>
+        <translation>не подходит к шаблону</translation>
+    </message>
+    <message>
+        <source>could be split more than one way</source>
+        <translation>делится более чем одним способом</translation>
+    </message>
+    <message>
+        <source>more than the 255 tracks the ID3v1 tag can number</source>
+        <translation>больше 255 дорожек, которые может пронумеровать тег ID3v1</translation>
+    </message>
+    <message>
+        <source>No file would change.</source>
+        <translation>Ни один файл не изменится.</translation>
+    </message>
 </context>
 <context>
     <name>Orvane::File_List_Model</name>
@@ -433,6 +469,53 @@
     <message>
         <source>Files</source>
         <translation>Файлы</translation>
+    </message>
+</context>
+<context>
+    <name>Orvane::Case_Dialog</name>
+    <message>
+        <source>Change Case</source>
+        <translation>Регистр букв</translation>
+    </message>
+    <message>
+        <source>Change the case of the folder&apos;s MP3 files to:</source>
+        <translation>Изменить регистр MP3-файлов папки на:</translation>
+    </message>
+    <message>
+        <source>Title Case</source>
+        <translation>Каждое Слово С Заглавной</translation>
+    </message>
+    <message>
+        <source>UPPER CASE</source>
+        <translation>ЗАГЛАВНЫЕ</translation>
+    </message>
+    <message>
+        <source>lower case</source>
+        <translation>строчные</translation>
+    </message>
+    <message>
+        <source>Sentence case</source>
+        <translation>Как в предложении</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Название</translation>
+    </message>
+    <message>
+        <source>Artist</source>
+        <translation>Артист</translation>
+    </message>
+    <message>
+        <source>Album</source>
+        <translation>Альбом</translation>
+    </message>
+    <message>
+        <source>Comment</source>
+        <translation>Комментарий</translation>
+    </message>
+    <message>
+        <source>File names</source>
+        <translation>Имена файлов</translation>
     </message>
 </context>
 <context>
@@ -640,6 +723,89 @@
     <message>
         <source>Cancel</source>
         <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Track</source>
+        <translation>№</translation>
+    </message>
+    <message>
+        <source>File Name Pattern...</source>
+        <translation>Шаблон имени файла...</translation>
+    </message>
+    <message>
+        <source>Number Tracks</source>
+        <translation>Пронумеровать дорожки</translation>
+    </message>
+    <message>
+        <source>Preview Before Folder Commands</source>
+        <translation>Предпросмотр перед командами папки</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>Предпросмотр</translation>
+    </message>
+    <message>
+        <source>What %1 would do, file by file. Nothing has been written yet.</source>
+        <translation>Что сделает %1, файл за файлом. Пока ничего не записано.</translation>
+    </message>
+    <message>
+        <source>Go On</source>
+        <translation>Продолжить</translation>
+    </message>
+    <message>
+        <source>Change Case...</source>
+        <translation>Регистр букв...</translation>
+    </message>
+</context>
+<context>
+    <name>Orvane::Pattern_Dialog</name>
+    <message>
+        <source>File</source>
+        <translation>Файл</translation>
+    </message>
+    <message>
+        <source>File Name Pattern</source>
+        <translation>Шаблон имени файла</translation>
+    </message>
+    <message>
+        <source>File to Tag reads names by (empty: Artist - Title):</source>
+        <translation>Из имени в тег читает имена по шаблону (пусто: Артист - Название):</translation>
+    </message>
+    <message>
+        <source>Fields</source>
+        <translation>Поля</translation>
+    </message>
+    <message>
+        <source>Tag to File makes names by (empty: Artist - Title):</source>
+        <translation>Из тега в имя составляет имена по шаблону (пусто: Артист - Название):</translation>
+    </message>
+    <message>
+        <source>New name</source>
+        <translation>Новое имя</translation>
+    </message>
+    <message>
+        <source>Placeholders: %artist% %title% %album% %year% %comment% %genre% %track%; %track:2% pads the track with zeros; %skip% (reading only) is any text. The text between them must stand in the name exactly. A part in [ ] is left out when a field in it is empty. A file that does not match is left alone.</source>
+        <translation>Подстановки: %artist% %title% %album% %year% %comment% %genre% %track%; %track:2% дополняет номер нулями; %skip% (только при чтении) — любой текст. Текст между ними должен стоять в имени точно так же. Часть в [ ] опускается, если поле в ней пусто. Файл, который не подходит, остаётся без изменений.</translation>
+    </message>
+    <message>
+        <source>could be split more than one way</source>
+        <translation>делится более чем одним способом</translation>
+    </message>
+    <message>
+        <source>does not match the pattern</source>
+        <translation>не подходит к шаблону</translation>
+    </message>
+    <message>
+        <source>artist &quot;%1&quot;, title &quot;%2&quot;</source>
+        <translation>артист «%1», название «%2»</translation>
+    </message>
+    <message>
+        <source>no tag: keeps its name</source>
+        <translation>нет тега: имя остаётся</translation>
+    </message>
+    <message>
+        <source>%1 is empty: keeps its name</source>
+        <translation>%1 пусто: имя остаётся</translation>
     </message>
 </context>
 <context>

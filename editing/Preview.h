@@ -1,0 +1,21 @@
+#pragma once
+// What a dry run of a folder command would do to each file, as lines for the
+// user to read before the command runs.
+
+#include <string>
+
+#include "editing/Batch.h"
+#include "tag/Tag_File.h"
+
+namespace Orvane {
+
+// A planned tag write, field by field: "new tag, title "Old" -> "New", track
+// 0 -> 3, genre "Rock" -> "Pop"". "no change" when the bytes stay.
+std::string Planned_Text(const Tag_Write& plan);
+
+// One file of a dry run: "NAME: title ..." for a tag, "NAME -> NEW NAME" for a
+// rename, "NAME: not changed: REASON" for a failure. Empty for a file the
+// command leaves alone.
+std::string Preview_Line(const File_Result& result);
+
+}  // namespace Orvane
