@@ -553,8 +553,10 @@ int Run_Number_Tracks(const Paths& paths, int start, bool nul_ends, bool keep_v2
   reporter.Show_Track();
   if (nul_ends) reporter.End_Lines_With_Nul();
   Watch_Journal(reporter);
-  const auto number = [&](const std::vector<std::filesystem::path>& files, const File_Observer& observer) {
-    return Number_Tracks(files, start, observer, reporter.Stop_Token(), Settings.Dry_Run, Settings.Journal, keep_v2);
+  const auto number = [&](const std::vector<std::filesystem::path>& files, const File_Observer& observer,
+                          bool per_folder) {
+    return Number_Tracks(files, start, observer, reporter.Stop_Token(), Settings.Dry_Run, Settings.Journal, keep_v2,
+                         Taglib_Id3v2(), per_folder);
   };
   // The file PATHs make one list, numbered in the order given.
   std::vector<std::filesystem::path> files;
@@ -575,12 +577,13 @@ int Run_Number_Tracks(const Paths& paths, int start, bool nul_ends, bool keep_v2
     }
   }
   if (!files.empty()) {
-    number(files, [&](const File_Result& result, std::size_t, std::size_t) { reporter.Report(result); });
+    number(files, [&](const File_Result& result, std::size_t, std::size_t) { reporter.Report(result); }, false);
   }
   for (const std::filesystem::path& folder : folders) {
     if (reporter.Stopping()) break;
     std::error_code error;
-    Name_List names = Mp3_Names(folder, error);
+    // Under -r each folder below is numbered on its own, as an album is.
+    const Name_List names = Listing_Changed() ? Listed_Files(folder, true, reporter, error).Files : Mp3_Names(folder, error);
     if (error) {
       Folder_Failure(reporter, folder, error);
       continue;
@@ -590,7 +593,7 @@ int Run_Number_Tracks(const Paths& paths, int start, bool nul_ends, bool keep_v2
       const std::filesystem::path file = Platform::Join(folder, name);
       if (Kept.Empty() || !Kept.Holds(file)) in_folder.push_back(file);
     }
-    reporter.Report_Folder(folder, number(in_folder, reporter.Observer()));
+    reporter.Report_Folder(folder, number(in_folder, reporter.Observer(), true));
   }
   return reporter.Exit_Status();
 }

@@ -134,7 +134,8 @@ outside [ ] empty keeps its name. file-to-tag: a part in [ ] is taken when the
 name has it. %%, [[ and ]] are a literal %, [ and ].)~";
 
 constexpr const char* Number_Tracks_Footer = R"~(The MP3 files of each folder PATH are numbered --start, --start + 1, ... in
-the order the window lists them (each folder on its own); the file PATHs, in
+the order the window lists them (each folder on its own, and with -r each
+folder below it on its own too); the file PATHs, in
 the order given, make one list of their own. The number goes into the ID3v1.1
 track byte; a comment longer than 28 characters is cut, and told on standard
 error. A file without a tag gets one. A number past 255 fails its file.)~";
@@ -397,6 +398,7 @@ its MP3 files.
       ->type_name("N")
       ->check(CLI::Range(1, 255));
   number_tracks->add_flag("--keep-v2", keep_v2, "Also write \"n/N\" into each file's existing ID3v2 tag");
+  Add_Listing(*number_tracks, listing);
   Add_Null(*number_tracks, nul_ends);
   Add_Change_Options(*number_tracks, common, true);
   Add_Paths(*number_tracks, paths);

@@ -458,8 +458,6 @@ std::string Stop_Line(const Folder_Summary& summary) {
          (summary.Total == 1 ? " file" : " files") + "; the rest were left as they were.";
 }
 
-namespace {
-
 std::string Name_Below(const std::filesystem::path& path, const std::filesystem::path& folder) {
   if (!folder.empty()) {
     const std::filesystem::path below = path.lexically_relative(folder);
@@ -467,8 +465,6 @@ std::string Name_Below(const std::filesystem::path& path, const std::filesystem:
   }
   return Display_Name(Platform::Name_Of(path));
 }
-
-}  // namespace
 
 std::string Failure_Lines(const Folder_Summary& summary, std::size_t most, const std::filesystem::path& folder) {
   const std::size_t count = summary.Failures.size();

@@ -261,9 +261,12 @@ std::string Stop_Line(const Folder_Summary& summary);
 // changed: N files could not be changed:" when the operation changed no file,
 // else "N of M files were not changed:", M counting the changed files and the
 // failed ones. At most `most` files are named, the rest counted.
-// Files are named by their path below `folder` when they lie below it (a
-// command over subfolders has files of the same name in several folders), by
-// their name otherwise.
+// A file as messages name it: by its path below `folder` when it lies below it
+// (a command over subfolders has files of the same name in several folders), by
+// its name otherwise.
+std::string Name_Below(const std::filesystem::path& path, const std::filesystem::path& folder);
+
+// Files are named as Name_Below names them.
 std::string Failure_Lines(const Folder_Summary& summary, std::size_t most = 20,
                           const std::filesystem::path& folder = {});
 

@@ -155,7 +155,8 @@ void Editor::Fix_All_Tags(const std::filesystem::path& Directory) {
     }
   }
   if (!Previewed("Update All Tags", [&](const File_Observer& observer) {
-        return Set_Fields_Folder(Directory, values, observer, {}, true);
+        return Chosen ? Set_Fields_Files(*Chosen, values, observer, {}, true)
+                      : Set_Fields_Folder(Directory, values, observer, {}, true);
       })) {
     return;
   }
@@ -186,7 +187,8 @@ void Editor::Clean_Current_File(const std::filesystem::path& path, std::string_v
 void Editor::Clean_Folder(const std::filesystem::path& folder, std::string_view pattern, std::string_view done_text,
                           std::string_view command) {
   if (!Previewed(command, [&](const File_Observer& observer) {
-        return Clean_Names_Folder(folder, pattern, true, observer);
+        return Chosen ? Clean_Names_Files(*Chosen, pattern, true, observer)
+                      : Clean_Names_Folder(folder, pattern, true, observer);
       })) {
     return;
   }

@@ -57,9 +57,8 @@ void Editor::TagToV2_File(const std::filesystem::path& path) {
 
 void Editor::V2ToTag_Folder(const std::filesystem::path& folder) {
   if (!Previewed("ID3v2 to Tags", [&](const File_Observer& observer) {
-        return For_Each_Mp3_File(folder, observer, [&](const std::filesystem::path& file) {
-          return Id3v2_To_Tag(file, true, *Id3v2);
-        });
+        const File_Visit dry = [&](const std::filesystem::path& file) { return Id3v2_To_Tag(file, true, *Id3v2); };
+        return Chosen ? For_Each_Listed_File(*Chosen, observer, dry) : For_Each_Mp3_File(folder, observer, dry);
       })) {
     return;
   }
@@ -75,9 +74,8 @@ void Editor::V2ToTag_Folder(const std::filesystem::path& folder) {
 
 void Editor::TagToV2_Folder(const std::filesystem::path& folder) {
   if (!Previewed("Tags to ID3v2", [&](const File_Observer& observer) {
-        return For_Each_Mp3_File(folder, observer, [&](const std::filesystem::path& file) {
-          return Tag_To_Id3v2(file, true, *Id3v2);
-        });
+        const File_Visit dry = [&](const std::filesystem::path& file) { return Tag_To_Id3v2(file, true, *Id3v2); };
+        return Chosen ? For_Each_Listed_File(*Chosen, observer, dry) : For_Each_Mp3_File(folder, observer, dry);
       })) {
     return;
   }

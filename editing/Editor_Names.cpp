@@ -44,7 +44,7 @@ bool Editor::Previewed(std::string_view command, const std::function<Folder_Summ
   std::vector<std::string> lines;
   std::size_t more = 0;
   dry([&](const File_Result& result, std::size_t, std::size_t) {
-    std::string line = Preview_Line(result);
+    std::string line = Preview_Line(result, Current_Dir_);
     if (line.empty()) return;
     if (lines.size() < Most_Preview_Lines) {
       lines.push_back(std::move(line));
@@ -60,20 +60,28 @@ bool Editor::Previewed(std::string_view command, const std::function<Folder_Summ
 void Editor::mnuNumberTracks_Click() { On_Current_Dir(&Editor::Number_Tracks_Folder); }
 
 void Editor::Number_Tracks_Folder(const std::filesystem::path& folder) {
-  std::error_code error;  // an unreadable folder numbers nothing, as it lists nothing
-  Name_List names = List_Folder(folder, error);
-  names.Keep_If(Is_Mp3_Name);
   std::vector<std::filesystem::path> files;
-  files.reserve(names.size());
-  for (const std::string_view name : names) files.push_back(Platform::Join(folder, name));
+  if (Chosen) {
+    // The files the list shows or the selection, each folder's numbered on its own.
+    files.reserve(Chosen->Files.size());
+    for (const std::string_view name : Chosen->Files) {
+      files.push_back(Chosen->Root.empty() ? std::filesystem::path(name) : Platform::Join(Chosen->Root, name));
+    }
+  } else {
+    std::error_code error;  // an unreadable folder numbers nothing, as it lists nothing
+    Name_List names = List_Folder(folder, error);
+    names.Keep_If(Is_Mp3_Name);
+    files.reserve(names.size());
+    for (const std::string_view name : names) files.push_back(Platform::Join(folder, name));
+  }
   if (!Previewed("Number Tracks", [&](const File_Observer& observer) {
-        return Number_Tracks(files, 1, observer, {}, true, nullptr, false, *Id3v2);
+        return Number_Tracks(files, 1, observer, {}, true, nullptr, false, *Id3v2, true);
       })) {
     return;
   }
   History.Begin_Step("Number Tracks");
   const Folder_Summary summary =
-      Number_Tracks(files, 1, Progress_Observer(), Ports.progress.Begin(), false, &History, Keep_Id3v2_, *Id3v2);
+      Number_Tracks(files, 1, Progress_Observer(), Begin_Progress(), false, &History, Keep_Id3v2_, *Id3v2, true);
   Refresh();
   Inform(Texts::Tracks_Numbered, Texts::Information, summary);
 }
@@ -81,7 +89,11 @@ void Editor::Number_Tracks_Folder(const std::filesystem::path& folder) {
 void Editor::mnuChangeCase_Click(const Case_Choice& choice) {
   if (Current_Dir_.empty()) return Warn(Texts::Choose_A_Folder);
   const std::filesystem::path folder = Current_Dir_;
+  Chosen = Choose_Files();
+  Selected_Count = Chosen && Chosen->Root.empty() ? Chosen->Files.size() : 0;
   Change_Case_Folder(folder, choice);
+  Chosen.reset();
+  Selected_Count = 0;
 }
 
 void Editor::Change_Case_Folder(const std::filesystem::path& folder, const Case_Choice& choice) {
@@ -98,23 +110,22 @@ void Editor::Change_Case_Folder(const std::filesystem::path& folder, const Case_
       sum.Failures.insert(sum.Failures.end(), part.Failures.begin(), part.Failures.end());
       sum.Lossy_Files.insert(sum.Lossy_Files.end(), part.Lossy_Files.begin(), part.Lossy_Files.end());
     };
+    // The files the list shows or the selection when there is one; else the folder's.
+    const auto each = [&](const File_Visit& visit) {
+      return Chosen ? For_Each_Listed_File(*Chosen, observer, visit, stop)
+                    : For_Each_Mp3_File(folder, observer, visit, stop);
+    };
     if (any_field) {
-      add(For_Each_Mp3_File(
-          folder, observer,
-          [&](const std::filesystem::path& file) {
-            return Keep_Id3v2_ && !dry_run ? Change_Case_In_Step(file, choice.Fields, choice.Style, *Id3v2, recorder)
-                                           : Change_Case(file, choice.Fields, choice.Style, dry_run, recorder);
-          },
-          stop));
+      add(each([&](const std::filesystem::path& file) {
+        return Keep_Id3v2_ && !dry_run ? Change_Case_In_Step(file, choice.Fields, choice.Style, *Id3v2, recorder)
+                                       : Change_Case(file, choice.Fields, choice.Style, dry_run, recorder);
+      }));
     }
     if (choice.Names && !sum.Stopped) {
       Planned_Names planned;
-      add(For_Each_Mp3_File(
-          folder, observer,
-          [&](const std::filesystem::path& file) {
-            return Change_Name_Case(file, choice.Style, dry_run, recorder, dry_run ? &planned : nullptr);
-          },
-          stop));
+      add(each([&](const std::filesystem::path& file) {
+        return Change_Name_Case(file, choice.Style, dry_run, recorder, dry_run ? &planned : nullptr);
+      }));
     }
     return sum;
   };
@@ -122,7 +133,7 @@ void Editor::Change_Case_Folder(const std::filesystem::path& folder, const Case_
     return;
   }
   History.Begin_Step("Change Case");
-  const Folder_Summary summary = both(Progress_Observer(), Ports.progress.Begin(), false, &History);
+  const Folder_Summary summary = both(Progress_Observer(), Begin_Progress(), false, &History);
   Refresh();
   Inform(Texts::Case_Changed, Texts::Information, summary);
 }

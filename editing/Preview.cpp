@@ -52,8 +52,8 @@ std::string Planned_Text(const Tag_Write& plan) {
   return text.empty() ? "no change" : text;
 }
 
-std::string Preview_Line(const File_Result& result) {
-  const std::string name = Display_Name(Platform::Name_Of(result.Path));
+std::string Preview_Line(const File_Result& result, const std::filesystem::path& folder) {
+  const std::string name = Name_Below(result.Path, folder);
   switch (result.Result) {
     case Outcome::Skipped: return {};
     case Outcome::Failed:

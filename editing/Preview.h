@@ -15,7 +15,8 @@ std::string Planned_Text(const Tag_Write& plan);
 
 // One file of a dry run: "NAME: title ..." for a tag, "NAME -> NEW NAME" for a
 // rename, "NAME: not changed: REASON" for a failure. Empty for a file the
-// command leaves alone.
-std::string Preview_Line(const File_Result& result);
+// command leaves alone. NAME is the file's path below `folder` when it lies
+// below it.
+std::string Preview_Line(const File_Result& result, const std::filesystem::path& folder = {});
 
 }  // namespace Orvane

@@ -34,18 +34,25 @@ void Remove_Track(TagInfo& tag) {
 
 Folder_Summary Number_Tracks(const std::vector<std::filesystem::path>& files, int start, const File_Observer& observer,
                              std::stop_token stop, bool dry_run, Change_Recorder* recorder, bool keep_v2,
-                             const Id3v2_Access& access) {
+                             const Id3v2_Access& access, bool per_folder) {
   Folder_Summary summary;
   summary.Total = files.size();
-  const int last = start + static_cast<int>(files.size()) - 1;
+  std::size_t run_begin = 0;
+  std::size_t run_end = files.size();
   for (std::size_t i = 0; i < files.size(); ++i) {
     if (stop.stop_requested()) {
       summary.Stopped = true;
       break;
     }
     const std::filesystem::path& file = files[i];
+    if (per_folder && (i == 0 || i >= run_end)) {
+      run_begin = i;
+      run_end = i + 1;
+      while (run_end < files.size() && files[run_end].parent_path() == file.parent_path()) ++run_end;
+    }
+    const int last = start + static_cast<int>(run_end - run_begin) - 1;
     Field_Values values;
-    const int track = start + static_cast<int>(i);
+    const int track = start + static_cast<int>(i - run_begin);
     File_Result result;
     if (track > 255) {
       result = {file, {}, Outcome::Failed, Make_Error(Name_Error::Track_Too_High), false};

@@ -24,11 +24,13 @@ void Remove_Track(TagInfo& tag);
 
 // "Number Tracks": the files get the tracks start, start + 1, ... in the order
 // given, each through Set_Fields (a file without a tag gets one). With
+// `per_folder`, each folder's files (a run of files of one folder in the list)
+// are numbered from `start` on their own, as the albums of a library are. With
 // `keep_v2`, a file's existing ID3v2 tag gets the track too, as "n/N", N the
-// last number given (both tags or neither). Stops between files at `stop`.
+// last number of its run (both tags or neither). Stops between files at `stop`.
 Folder_Summary Number_Tracks(const std::vector<std::filesystem::path>& files, int start = 1,
                              const File_Observer& observer = {}, std::stop_token stop = {}, bool dry_run = false,
                              Change_Recorder* recorder = nullptr, bool keep_v2 = false,
-                             const Id3v2_Access& access = Taglib_Id3v2());
+                             const Id3v2_Access& access = Taglib_Id3v2(), bool per_folder = false);
 
 }  // namespace Orvane

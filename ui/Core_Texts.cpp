@@ -141,6 +141,7 @@ const char* const Forms[] = {
     QT_TRANSLATE_NOOP("Orvane::Core", "The %1 tag could be read only in part."),
     QT_TRANSLATE_NOOP("Orvane::Core", "The %1 tag differs in %2. %3: %4."),
     QT_TRANSLATE_NOOP("Orvane::Core", "This file has an %1 tag and no ID3v1 tag. %2: %3."),
+    QT_TRANSLATE_NOOP("Orvane::Core", "%1 (%2 selected files)"),
     QT_TRANSLATE_NOOP("Orvane::Core", "%1: %2"),
 };
 

@@ -139,6 +139,18 @@ TEST_F(CliNamesTest, NumberTracksInListOrderThenUndo) {
   EXPECT_EQ(static_cast<unsigned char>(Tag_Of("A.mp3")[126]), 2);
 }
 
+TEST_F(CliNamesTest, NumberTracksUnderRecursiveNumbersEachFolderOnItsOwn) {
+  for (const char* name : {"x.mp3", "a/2.mp3", "a/1.mp3", "b/1.mp3"}) {
+    std::filesystem::create_directories((Folder / name).parent_path());
+    Write_File(Folder / name, Audio(200));
+  }
+  const Cli_Run run = Run({"number-tracks", "-r", "."});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  for (const auto& [name, track] : {std::pair{"x.mp3", 1}, {"a/1.mp3", 1}, {"a/2.mp3", 2}, {"b/1.mp3", 1}}) {
+    EXPECT_EQ(static_cast<unsigned char>(Tag_Of(name)[126]), track) << name;
+  }
+}
+
 TEST_F(CliNamesTest, NumberTracksKeepsTheId3v2TagInStepAsNOfN) {
   Write_File(Folder / "a.mp3", Id3v2_Bytes_Of("A", "X") + Audio(200));
   Write_File(Folder / "b.mp3", Id3v2_Bytes_Of("B", "X") + Audio(200));

@@ -189,6 +189,37 @@ class Library_Test : public QObject {
     QCOMPARE(W->Entries(), (QStringList{"one/Artist - Title.mp3", "two/Artist - Title.mp3", "two/c.mp3"}));
   }
 
+  // Number Tracks numbers what the list shows, each folder from 1, or the
+  // selection alone.
+  void numberTracksFollowsTheListAndTheSelection() {
+    const auto track = [this](const char* name) {
+      const std::string bytes = Read_File(*Folder / name);
+      return static_cast<int>(static_cast<unsigned char>(bytes[bytes.size() - 128 + 126]));
+    };
+    for (const char* name : {"one/a.mp3", "one/b.mp3", "two/c.mp3"}) Make(name, Audio() + Tag_Bytes_Of("T", "A"));
+    QCOMPARE(W->Choose(Folder->Path()), QString());
+    QCOMPARE(Check("mnuSubfolders", true), QString());
+    QCOMPARE(W->Trigger("mnuNumberTracks"), QString());
+    QCOMPARE(W->Messages.Take().size(), 1);
+    QCOMPARE(track("one/a.mp3"), 1);
+    QCOMPARE(track("one/b.mp3"), 2);
+    QCOMPARE(track("two/c.mp3"), 1);
+    QCOMPARE(W->Trigger("mnuUndo"), QString());
+    QCOMPARE(W->Messages.Take().size(), 1);
+    QCOMPARE(Check("mnuSubfolders", false), QString());
+    for (const char* name : {"1.mp3", "2.mp3", "3.mp3", "4.mp3", "5.mp3"}) Make(name, Audio() + Tag_Bytes_Of("T", "A"));
+    QCOMPARE(W->Trigger("mnuRefresh"), QString());
+    QCOMPARE(W->Entries().size(), 5);
+    Select_Rows({1, 3, 4});
+    QCOMPARE(W->Trigger("mnuNumberTracks"), QString());
+    QCOMPARE(W->Messages.Take().size(), 1);
+    QCOMPARE(Read_File(*Folder / "1.mp3"), Audio() + Tag_Bytes_Of("T", "A"));
+    QCOMPARE(track("2.mp3"), 1);
+    QCOMPARE(Read_File(*Folder / "3.mp3"), Audio() + Tag_Bytes_Of("T", "A"));
+    QCOMPARE(track("4.mp3"), 2);
+    QCOMPARE(track("5.mp3"), 3);
+  }
+
   // One selected file is no selection: the folder is treated, as always.
   void oneSelectedFileLeavesTheFolderCommandWhole() {
     Make("a_b.mp3", Audio());

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -121,6 +122,47 @@ class Names_Window_Test : public QObject {
     QCOMPARE(W->Messages.Take(), QStringList{Information(Texts::Names_From_Tags)});
     QVERIFY(std::filesystem::exists(*Folder / "04. Song.mp3"));
     QVERIFY(std::filesystem::exists(*Folder / "01. Back In Black.mp3"));
+  }
+
+  // The preview of a command on a selection shows the selected files alone,
+  // which are all the command then treats.
+  void previewOfASelectionShowsTheSelectionOnly() {
+    for (const char* name : {"a_1.mp3", "b_2.mp3", "c_3.mp3"}) Write_File(*Folder / name, Audio());
+    QCOMPARE(W->Choose(Folder->Path()), QString());
+    W->Find<QAction>("mnuPreviewFirst")->trigger();
+    auto* list = W->Find<QTreeView>("List");
+    QItemSelectionModel* selection = list->selectionModel();
+    selection->clearSelection();
+    for (const int row : {0, 2}) {
+      selection->setCurrentIndex(list->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    QString shown;
+    When_Dialog_Opens([&shown](QWidget* dialog) {
+      auto* text = dialog->findChild<QPlainTextEdit*>("txtPreview");
+      shown = text != nullptr ? text->toPlainText() : QString();
+      static_cast<QDialog*>(dialog)->reject();
+    });
+    QCOMPARE(W->Trigger("mnuScoreFolder"), QString());
+    QCOMPARE(shown, QStringLiteral("a_1.mp3 -> a 1.mp3\nc_3.mp3 -> c 3.mp3\n"));
+    for (const char* name : {"a_1.mp3", "b_2.mp3", "c_3.mp3"}) QVERIFY(std::filesystem::exists(*Folder / name));
+  }
+
+  // With subfolders listed, the preview names each file by its path below the folder.
+  void previewNamesAFileBelowTheFolderByItsPath() {
+    std::filesystem::create_directories(*Folder / "two");
+    Write_File(*Folder / "two/x_y.mp3", Audio());
+    QCOMPARE(W->Choose(Folder->Path()), QString());
+    W->Find<QAction>("mnuSubfolders")->trigger();
+    W->Find<QAction>("mnuPreviewFirst")->trigger();
+    QString shown;
+    When_Dialog_Opens([&shown](QWidget* dialog) {
+      auto* text = dialog->findChild<QPlainTextEdit*>("txtPreview");
+      shown = text != nullptr ? text->toPlainText() : QString();
+      static_cast<QDialog*>(dialog)->reject();
+    });
+    QCOMPARE(W->Trigger("mnuScoreFolder"), QString());
+    QCOMPARE(shown, QStringLiteral("two/x_y.mp3 -> x y.mp3\n"));
+    QVERIFY(std::filesystem::exists(*Folder / "two/x_y.mp3"));
   }
 
   void declinedPreviewWritesNothingAndGoOnWrites() {

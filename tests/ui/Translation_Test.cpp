@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QDomDocument>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -167,6 +168,24 @@ class Translation_Test : public QObject {
     QCOMPARE(QString::fromStdString(shown[6].Text),
              Table.value("\"%1\" cannot be opened: %2.")
                  .arg(QString::fromStdString(Display_Path(*Folder / "a b.mp3")), Table.value("it no longer exists")));
+    W->Messages.Shown.clear();
+  }
+
+  // A command on a selection says so, in the window's language too.
+  void aSelectionIsNamedInTheMessage() {
+    for (const char* name : {"a_1.mp3", "b_2.mp3", "c_3.mp3"}) Write_File(*Folder / name, Audio());
+    QCOMPARE(W->Choose(Folder->Path()), QString());
+    auto* list = W->Find<QTreeView>("List");
+    list->selectionModel()->clearSelection();
+    for (const int row : {0, 2}) {
+      list->selectionModel()->setCurrentIndex(list->model()->index(row, 0),
+                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    QCOMPARE(W->Trigger("mnuScoreFolder"), QString());
+    QCOMPARE(W->Messages.Shown.size(), 1u);
+    QCOMPARE(QString::fromStdString(W->Messages.Shown[0].Text),
+             Table.value("%1 (%2 selected files)")
+                 .arg(Table.value("All underscores have been removed from the folder files."), "2"));
     W->Messages.Shown.clear();
   }
 };

@@ -380,6 +380,10 @@
         <translation>%1 in %2 Dateien</translation>
     </message>
     <message>
+        <source>%1 (%2 selected files)</source>
+        <translation>%1 (%2 ausgewählte Dateien)</translation>
+    </message>
+    <message>
         <source>%1: &quot;%2&quot; replaced by &quot;%3&quot;</source>
         <translation>%1: „%2“ ersetzt durch „%3“</translation>
     </message>

@@ -380,6 +380,10 @@
         <translation>%1 (файлов: %2)</translation>
     </message>
     <message>
+        <source>%1 (%2 selected files)</source>
+        <translation>%1 (выбрано файлов: %2)</translation>
+    </message>
+    <message>
         <source>%1: &quot;%2&quot; replaced by &quot;%3&quot;</source>
         <translation>%1: «%2» заменено на «%3»</translation>
     </message>
