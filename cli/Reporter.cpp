@@ -14,6 +14,7 @@
 #include "cli/Terminal_Text.h"
 #include "editing/Folder.h"
 #include "editing/Id3v2_Step.h"
+#include "editing/Preview.h"
 #include "platform/Platform.h"
 
 namespace Orvane::Cli {
@@ -74,37 +75,11 @@ void Reporter::Report(const File_Result& result) {
 }
 
 std::string Reporter::Planned_Changes(const Tag_Write& plan) const {
-  const TagInfo before = plan.Had_Tag ? Parse(plan.Former) : TagInfo{};
-  const TagInfo after = Parse(plan.Written);
-  const auto shown = [&](std::span<const char> field) {
-    const std::string text(Trim_Right(Until_Nul(Field_Text(field))));
-    return "\"" + (Stdout_Is_Terminal ? Escape_Controls(text) : text) + "\"";
-  };
-  const std::array<std::tuple<const char*, std::span<const char>, std::span<const char>>, 5> fields = {{
-      {"title", before.Title, after.Title},
-      {"artist", before.Artist, after.Artist},
-      {"album", before.Album, after.Album},
-      {"year", before.Year, after.Year},
-      {"comment", before.Comment, after.Comment},
-  }};
-  std::string changes;
-  const auto add = [&](std::string change) { changes += (changes.empty() ? "" : ", ") + change; };
-  if (!plan.Had_Tag) add("new tag");
-  const int old_track = Track_Of(before);
-  const int new_track = Track_Of(after);
-  for (const auto& [name, old_field, new_field] : fields) {
-    // A track set or taken out changes the comment's last two bytes only: told as the track.
-    const bool track_only = Track_Shown && old_track != new_track && std::string_view(name) == "comment" &&
-                            std::equal(old_field.begin(), old_field.begin() + 28, new_field.begin());
-    if (!track_only && !std::equal(old_field.begin(), old_field.end(), new_field.begin())) {
-      add(std::string(name) + " " + shown(old_field) + " -> " + shown(new_field));
-    }
-  }
-  if (Track_Shown && old_track != new_track) add("track " + std::to_string(old_track) + " -> " + std::to_string(new_track));
-  if (Genre_Code(before) != Genre_Code(after)) {
-    add("genre " + std::to_string(Genre_Code(before)) + " -> " + std::to_string(Genre_Code(after)));
-  }
-  return changes.empty() ? "no change" : changes;
+  Plan_Wording wording;
+  if (Stdout_Is_Terminal) wording.Quote = [](const std::string& text) { return Escape_Controls(text); };
+  wording.Track = Track_Shown;
+  wording.Genre_Names = false;
+  return Planned_Text(plan, wording);
 }
 
 std::string Reporter::Replaced_Fields(const std::vector<File_Result::Replacement>& replaced) const {

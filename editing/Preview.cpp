@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <span>
 #include <tuple>
 
@@ -12,24 +13,19 @@
 
 namespace Orvane {
 
-namespace {
-
-std::string Quoted(std::span<const char> field) {
-  return "\"" + std::string(Trim_Right(Until_Nul(Field_Text(field)))) + "\"";
-}
-
-std::string Genre_Text(const TagInfo& tag) {
-  const auto name = Genre_Name(Genre_Code(tag));
-  return name ? "\"" + std::string(*name) + "\"" : std::to_string(Genre_Code(tag));
-}
-
-}  // namespace
-
-std::string Planned_Text(const Tag_Write& plan) {
+std::string Planned_Text(const Tag_Write& plan, const Plan_Wording& wording) {
   const TagInfo before = plan.Had_Tag ? Parse(plan.Former) : TagInfo{};
   const TagInfo after = Parse(plan.Written);
   const int old_track = Track_Of(before);
   const int new_track = Track_Of(after);
+  const bool track_changed = wording.Track && old_track != new_track;
+  const auto quoted = [&](std::span<const char> field) {
+    return "\"" + wording.Quote(std::string(Trim_Right(Until_Nul(Field_Text(field))))) + "\"";
+  };
+  const auto genre = [&](const TagInfo& tag) {
+    const auto name = wording.Genre_Names ? Genre_Name(Genre_Code(tag)) : std::nullopt;
+    return name ? "\"" + std::string(*name) + "\"" : std::to_string(Genre_Code(tag));
+  };
   const std::array<std::tuple<const char*, std::span<const char>, std::span<const char>>, 5> fields = {{
       {"title", before.Title, after.Title},
       {"artist", before.Artist, after.Artist},
@@ -41,14 +37,14 @@ std::string Planned_Text(const Tag_Write& plan) {
   const auto add = [&](const std::string& change) { text += (text.empty() ? "" : ", ") + change; };
   if (!plan.Had_Tag) add("new tag");
   for (const auto& [name, old_field, new_field] : fields) {
-    // The track's two bytes are told as the track, not as the comment.
-    const std::size_t compared = std::string_view(name) == "comment" && old_track != new_track ? 28 : old_field.size();
+    // A track set or taken out changes the comment's last two bytes: told as the track.
+    const std::size_t compared = std::string_view(name) == "comment" && track_changed ? 28 : old_field.size();
     if (!std::equal(old_field.begin(), old_field.begin() + static_cast<std::ptrdiff_t>(compared), new_field.begin())) {
-      add(std::string(name) + " " + Quoted(old_field) + " -> " + Quoted(new_field));
+      add(std::string(name) + " " + quoted(old_field) + " -> " + quoted(new_field));
     }
   }
-  if (old_track != new_track) add("track " + std::to_string(old_track) + " -> " + std::to_string(new_track));
-  if (Genre_Code(before) != Genre_Code(after)) add("genre " + Genre_Text(before) + " -> " + Genre_Text(after));
+  if (track_changed) add("track " + std::to_string(old_track) + " -> " + std::to_string(new_track));
+  if (Genre_Code(before) != Genre_Code(after)) add("genre " + genre(before) + " -> " + genre(after));
   return text.empty() ? "no change" : text;
 }
 

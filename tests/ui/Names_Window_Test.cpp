@@ -56,6 +56,18 @@ class Names_Window_Test : public QObject {
   std::unique_ptr<Temp_Folder> Folder;
   std::unique_ptr<Window_Under_Test> W;
 
+  // The text the preview of `item` shows, the preview then declined.
+  QString Declined_Preview_Of(const char* item) {
+    QString shown;
+    When_Dialog_Opens([&shown](QWidget* dialog) {
+      auto* text = dialog->findChild<QPlainTextEdit*>("txtPreview");
+      shown = text != nullptr ? text->toPlainText() : QString();
+      static_cast<QDialog*>(dialog)->reject();
+    });
+    const QString triggered = W->Trigger(item);
+    return triggered.isEmpty() ? shown : triggered;
+  }
+
  private slots:
   void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
   void init() {
@@ -136,13 +148,7 @@ class Names_Window_Test : public QObject {
     for (const int row : {0, 2}) {
       selection->setCurrentIndex(list->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
-    QString shown;
-    When_Dialog_Opens([&shown](QWidget* dialog) {
-      auto* text = dialog->findChild<QPlainTextEdit*>("txtPreview");
-      shown = text != nullptr ? text->toPlainText() : QString();
-      static_cast<QDialog*>(dialog)->reject();
-    });
-    QCOMPARE(W->Trigger("mnuScoreFolder"), QString());
+    const QString shown = Declined_Preview_Of("mnuScoreFolder");
     QCOMPARE(shown, QStringLiteral("a_1.mp3 -> a 1.mp3\nc_3.mp3 -> c 3.mp3\n"));
     for (const char* name : {"a_1.mp3", "b_2.mp3", "c_3.mp3"}) QVERIFY(std::filesystem::exists(*Folder / name));
   }
@@ -154,13 +160,7 @@ class Names_Window_Test : public QObject {
     QCOMPARE(W->Choose(Folder->Path()), QString());
     W->Find<QAction>("mnuSubfolders")->trigger();
     W->Find<QAction>("mnuPreviewFirst")->trigger();
-    QString shown;
-    When_Dialog_Opens([&shown](QWidget* dialog) {
-      auto* text = dialog->findChild<QPlainTextEdit*>("txtPreview");
-      shown = text != nullptr ? text->toPlainText() : QString();
-      static_cast<QDialog*>(dialog)->reject();
-    });
-    QCOMPARE(W->Trigger("mnuScoreFolder"), QString());
+    const QString shown = Declined_Preview_Of("mnuScoreFolder");
     QCOMPARE(shown, QStringLiteral("two/x_y.mp3 -> x y.mp3\n"));
     QVERIFY(std::filesystem::exists(*Folder / "two/x_y.mp3"));
   }
