@@ -81,6 +81,14 @@ Folder_Summary For_Each_File(const std::filesystem::path& folder, Wanted wanted,
   return summary;
 }
 
+// A tag write opens each file to read and write, and reads its last bytes: the
+// read-ahead opens them so, and the write's own open takes that open over.
+Platform::Read_Ahead_Settings Tag_Writes_Ahead(bool dry_run) {
+  Platform::Read_Ahead_Settings ahead = Platform::Read_Ahead_Defaults();
+  ahead.For_Writing = !dry_run;
+  return ahead;
+}
+
 constexpr std::array<std::string_view, 5> Field_Names = {"title", "artist", "album", "year", "comment"};
 
 bool Any_Name(std::string_view) { return true; }
@@ -279,7 +287,8 @@ Folder_Summary File_To_Tag_Folder(const std::filesystem::path& folder, const Fil
                                   const Kept_Out* kept_out) {
   return For_Each_File(
       folder, Mp3_Name, observer, stop,
-      [&](const std::filesystem::path& file) { return File_To_Tag(file, dry_run, recorder); }, kept_out);
+      [&](const std::filesystem::path& file) { return File_To_Tag(file, dry_run, recorder); }, kept_out,
+      Tag_Writes_Ahead(dry_run));
 }
 
 File_Result Tag_To_File(const std::filesystem::path& file, const std::filesystem::path& folder, bool dry_run,
@@ -312,7 +321,7 @@ Folder_Summary File_To_Tag_Files(const File_Set& files, const File_Observer& obs
                                  bool dry_run, Change_Recorder* recorder, const Kept_Out* kept_out) {
   return For_Each_In_Set(
       files, observer, stop, [&](const std::filesystem::path& file) { return File_To_Tag(file, dry_run, recorder); },
-      kept_out);
+      kept_out, Tag_Writes_Ahead(dry_run));
 }
 
 Folder_Summary Tag_To_File_Files(const File_Set& files, bool dry_run, const File_Observer& observer,
@@ -421,7 +430,8 @@ Folder_Summary Set_Fields_Folder(const std::filesystem::path& folder, const Fiel
                                  Change_Recorder* recorder, const Kept_Out* kept_out) {
   return For_Each_File(
       folder, Mp3_Name, observer, stop,
-      [&](const std::filesystem::path& file) { return Set_Fields(file, values, dry_run, recorder); }, kept_out);
+      [&](const std::filesystem::path& file) { return Set_Fields(file, values, dry_run, recorder); }, kept_out,
+      Tag_Writes_Ahead(dry_run));
 }
 
 Folder_Summary Set_Fields_Files(const File_Set& files, const Field_Values& values, const File_Observer& observer,
@@ -429,7 +439,8 @@ Folder_Summary Set_Fields_Files(const File_Set& files, const Field_Values& value
                                 const Kept_Out* kept_out) {
   return For_Each_In_Set(
       files, observer, stop,
-      [&](const std::filesystem::path& file) { return Set_Fields(file, values, dry_run, recorder); }, kept_out);
+      [&](const std::filesystem::path& file) { return Set_Fields(file, values, dry_run, recorder); }, kept_out,
+      Tag_Writes_Ahead(dry_run));
 }
 
 Folder_Summary For_Each_Listed_File(const File_Set& files, const File_Observer& observer, const File_Visit& visit,

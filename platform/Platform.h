@@ -36,6 +36,9 @@ class File {
 
   // Opens an existing regular file, following symbolic links. Never creates a
   // file and never blocks: a FIFO or device is refused with Not_A_Regular_File().
+  // A read-ahead of the folder's files (Read_Ahead) may have opened this very
+  // path already, with this access, on this thread: that open, its status and
+  // the bytes it read are then taken over instead of asking the system again.
   // On failure the returned File is closed and `error` says why. The first open
   // for writing makes the process ignore SIGXFSZ (unless it handles it), so that a
   // write past the file-size limit fails with std::errc::file_too_large instead of
@@ -114,10 +117,18 @@ class File {
   static File Open_As(const std::filesystem::path& path, Access access, bool locked, std::error_code& error,
                       std::uint64_t& links);
 
+  // Serves a read from the bytes a read-ahead brought with the open; false when
+  // they do not hold all of it.
+  bool Read_Ahead_Bytes(std::uint64_t offset, std::span<char> out) const;
+  // Forgets those bytes: the file is about to change.
+  void Drop_Ahead_Bytes();
+
   int Handle = -1;
   int Flags = 0;           // the status flags it was opened with
   bool Appending = false;  // O_APPEND is on, since the last Append
   File_Status Opened;
+  std::string Ahead_Head;  // bytes from offset 0, read with the open
+  std::string Ahead_Tail;  // the last bytes as of the open
 };
 
 // Renames `from` to `to`, which must not exist. Never replaces an existing file,

@@ -2,6 +2,8 @@
 
 #include "platform/Platform.h"
 
+#include "platform/Prepared_Open.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -76,6 +78,43 @@ void Append_Joined(std::string& out, std::string_view folder, std::string_view n
 
 std::error_code Not_A_Regular_File() { return std::make_error_code(std::errc::not_supported); }
 
+namespace Posix {
+
+namespace {
+
+// One offer at a time per thread: the loop that takes it runs on the thread
+// whose read-ahead made it.
+thread_local Prepared_Open Offered;
+
+}  // namespace
+
+void Offer_Open(Prepared_Open&& open) {
+  Withdraw_Open();
+  Offered = std::move(open);
+}
+
+void Withdraw_Open() {
+  if (Offered.Handle >= 0) ::close(Offered.Handle);
+  Offered = Prepared_Open{};
+}
+
+bool Take_Open(const std::filesystem::path& path, int flags, Prepared_Open& taken) {
+  if (Offered.Handle < 0 || Offered.Flags != flags || Offered.Path != path.native()) return false;
+  taken = std::move(Offered);
+  Offered = Prepared_Open{};
+  return true;
+}
+
+int Open_Flags(bool for_writing) { return (for_writing ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC; }
+
+bool Same_Look(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+         a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+}  // namespace Posix
+
 File File::Open(const std::filesystem::path& path, Access access, std::error_code& error) {
   std::uint64_t links = 0;
   return Open_As(path, access, false, error, links);
@@ -87,12 +126,18 @@ File File::Open_As(const std::filesystem::path& path, Access access, bool locked
   if (access == Access::Read_Write) Ignore_File_Size_Signal();
   // O_NONBLOCK keeps a FIFO without a writer from hanging the open; the fstat below
   // then turns away everything that is not a regular file before a byte moves.
-  const int flags = (access == Access::Read ? O_RDONLY : O_RDWR) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  const int flags = Posix::Open_Flags(access == Access::Read_Write);
   File file;
   file.Flags = flags & ~O_CLOEXEC;
-  do {
-    file.Handle = ::open(path.c_str(), flags);
-  } while (file.Handle < 0 && errno == EINTR);
+  Posix::Prepared_Open prepared;
+  const bool handed = Posix::Take_Open(path, flags, prepared);
+  if (handed) {
+    file.Handle = prepared.Handle;
+  } else {
+    do {
+      file.Handle = ::open(path.c_str(), flags);
+    } while (file.Handle < 0 && errno == EINTR);
+  }
   if (file.Handle < 0) {
     error = Last_Error();
     return file;
@@ -104,10 +149,17 @@ File File::Open_As(const std::filesystem::path& path, Access access, bool locked
     return file;
   }
   struct stat info {};
-  if (::fstat(file.Handle, &info) != 0) {
+  if (handed && !locked) {
+    info = prepared.Info;
+  } else if (::fstat(file.Handle, &info) != 0) {
     error = Last_Error();
     file.Close();
     return file;
+  }
+  // Bytes read before the lock are the file's still only if nothing changed it since.
+  if (handed && Posix::Same_Look(info, prepared.Info)) {
+    file.Ahead_Head = std::move(prepared.Head);
+    file.Ahead_Tail = std::move(prepared.Tail);
   }
   if (!S_ISREG(info.st_mode)) {
     error = Not_A_Regular_File();
@@ -120,6 +172,7 @@ File File::Open_As(const std::filesystem::path& path, Access access, bool locked
 }
 
 std::error_code File::Lock() {
+  Drop_Ahead_Bytes();
   if (const std::error_code error = Take_Lock(Handle)) return error;
   // What another program wrote while this one waited counts: the status is the
   // one the read-modify-write starts from.
@@ -144,8 +197,14 @@ File File::Open_Locked(const std::filesystem::path& path, Access access, std::er
 }
 
 File::File(File&& other) noexcept
-    : Handle(other.Handle), Flags(other.Flags), Appending(other.Appending), Opened(other.Opened) {
+    : Handle(other.Handle),
+      Flags(other.Flags),
+      Appending(other.Appending),
+      Opened(other.Opened),
+      Ahead_Head(std::move(other.Ahead_Head)),
+      Ahead_Tail(std::move(other.Ahead_Tail)) {
   other.Handle = -1;
+  other.Drop_Ahead_Bytes();
 }
 
 File& File::operator=(File&& other) noexcept {
@@ -155,14 +214,38 @@ File& File::operator=(File&& other) noexcept {
     Flags = other.Flags;
     Appending = other.Appending;
     Opened = other.Opened;
+    Ahead_Head = std::move(other.Ahead_Head);
+    Ahead_Tail = std::move(other.Ahead_Tail);
     other.Handle = -1;
+    other.Drop_Ahead_Bytes();
   }
   return *this;
 }
 
 File::~File() { Close(); }
 
+bool File::Read_Ahead_Bytes(std::uint64_t offset, std::span<char> out) const {
+  const std::uint64_t end = offset + out.size();
+  if (end < offset) return false;
+  if (end <= Ahead_Head.size()) {
+    std::copy_n(Ahead_Head.data() + offset, out.size(), out.data());
+    return true;
+  }
+  const std::uint64_t tail_start = Opened.Size - std::min<std::uint64_t>(Ahead_Tail.size(), Opened.Size);
+  if (!Ahead_Tail.empty() && offset >= tail_start && end <= Opened.Size) {
+    std::copy_n(Ahead_Tail.data() + (offset - tail_start), out.size(), out.data());
+    return true;
+  }
+  return false;
+}
+
+void File::Drop_Ahead_Bytes() {
+  Ahead_Head.clear();
+  Ahead_Tail.clear();
+}
+
 std::error_code File::Read_At(std::uint64_t offset, std::span<char> out) const {
+  if (Read_Ahead_Bytes(offset, out)) return {};
   std::size_t done = 0;
   while (done < out.size()) {
     const ssize_t got = ::pread(Handle, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
@@ -177,6 +260,7 @@ std::error_code File::Read_At(std::uint64_t offset, std::span<char> out) const {
 }
 
 std::error_code File::Write_At(std::uint64_t offset, std::span<const char> data) {
+  Drop_Ahead_Bytes();
   // With O_APPEND on, pwrite would ignore the offset and append.
   if (Appending) {
     if (::fcntl(Handle, F_SETFL, Flags) != 0) return Last_Error();
@@ -199,6 +283,7 @@ std::error_code File::Write_At(std::uint64_t offset, std::span<const char> data)
 // Write_At turns it off again should anything follow. Each system call is paid
 // for once per file of a large folder.
 std::error_code File::Append(std::span<const char> data) {
+  Drop_Ahead_Bytes();
   if (!Appending) {
     if (::fcntl(Handle, F_SETFL, Flags | O_APPEND) != 0) return Last_Error();
     Appending = true;
@@ -236,6 +321,7 @@ std::error_code Status_Of(const std::filesystem::path& path, File_Status& status
 }
 
 std::error_code File::Truncate(std::uint64_t length) {
+  Drop_Ahead_Bytes();
   while (::ftruncate(Handle, static_cast<off_t>(length)) != 0) {
     if (errno != EINTR) return Last_Error();
   }
@@ -243,6 +329,7 @@ std::error_code File::Truncate(std::uint64_t length) {
 }
 
 std::error_code File::Close() {
+  Drop_Ahead_Bytes();
   if (Handle < 0) return {};
   const int handle = Handle;
   Handle = -1;

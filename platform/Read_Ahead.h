@@ -23,9 +23,29 @@ struct Read_Ahead_Settings {
   std::size_t Head_Bytes = 0;         // also bring in the first bytes (10 for an ID3v2 header)
   std::size_t Tail_Bytes = 128;       // and the last bytes (the ID3v1 tag); with neither,
                                       // only the file's inode (what a rename needs)
+  // Batched: the reads run on the loop's own thread, many submitted at once
+  // where the system can (Io_Path_In_Use), and each file's open, status and
+  // bytes are handed to the loop's own File::Open of it, which then asks the
+  // system for nothing more; one call at a time, a first look tells whether the
+  // files are in the cache, and threads read ahead only when they are not.
+  // Not batched: the threads above, whatever the cache holds.
+  bool Batched = false;
+  std::size_t In_Flight = 32;  // batched: files opened and read ahead of the loop at most
+  bool For_Writing = false;    // batched: open the files as a tag write does, to read and write
 };
 
-// What a Read_Ahead gets when it is given no settings. The benchmark and the tests
+// How batched reads reach the files. Uring: through io_uring, many opens and
+// reads submitted with one system call. Plain: one call at a time. Chosen once
+// for the process: Plain where io_uring is missing or refused (an older
+// kernel, a seccomp profile, kernel.io_uring_disabled), or where the
+// environment holds ORVANE_IO=plain. Both give the same results.
+enum class Io_Path { Uring, Plain };
+Io_Path Io_Path_In_Use();
+// Plain from now on, or (false) the path chosen as above: for the tests and the
+// benchmark, while no folder is being visited.
+void Force_Plain_Io(bool plain);
+
+// What a Read_Ahead gets when it is given no settings: batched. The benchmark and the tests
 // change them to compare a run with and without the reads; change them only while
 // no folder is being visited.
 Read_Ahead_Settings Read_Ahead_Defaults();
@@ -39,9 +59,10 @@ class Read_Ahead {
   // not change meanwhile.
   using Name_At = std::function<std::string_view(std::size_t index)>;
 
-  // Starts reading ahead of a loop over `count` files of `folder`. With fewer files
-  // than settings.Smallest_Folder, no threads, or a folder that cannot be opened,
-  // nothing runs and every call is free.
+  // Starts reading ahead of a loop over `count` files of `folder`. Not batched,
+  // with fewer files than settings.Smallest_Folder, no threads, or a folder that
+  // cannot be opened, nothing runs and every call is free. Batched, a folder that
+  // cannot be opened leaves every open to the loop.
   Read_Ahead(const std::filesystem::path& folder, std::size_t count, Name_At name_at,
              const Read_Ahead_Settings& settings = Read_Ahead_Defaults());
   Read_Ahead(Read_Ahead&&) noexcept;
@@ -53,7 +74,8 @@ class Read_Ahead {
 
   // Tells the reads that the loop is at file `index` (it visits files in index
   // order): they may run up to settings.Window files beyond it, and skip what the
-  // loop has passed.
+  // loop has passed. Batched, the file's open is ready for the loop's own open on
+  // return, until the next call.
   void Reached(std::size_t index);
 
   // How many threads are reading (0 when nothing runs).

@@ -1,0 +1,76 @@
+#pragma once
+// How a read-ahead on POSIX systems hands a file it opened, looked at and read
+// to the loop's own File::Open of that file, so that a file costs one open, one
+// status and one read whoever made them. Internal to the POSIX platform files.
+
+#include <sys/stat.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace Orvane::Platform::Posix {
+
+struct Prepared_Open {
+  std::string Path;     // the path as the loop spells it (Join(folder, name))
+  int Handle = -1;      // owned: closed by whoever holds it last
+  int Flags = 0;        // the flags of the open, O_CLOEXEC included
+  struct stat Info {};  // as of the open
+  std::string Head;     // the first bytes (or none)
+  std::string Tail;     // the last bytes (or none)
+};
+
+// Makes `open` the one the next File::Open of its path on this thread takes,
+// closing any earlier one that was not taken.
+void Offer_Open(Prepared_Open&& open);
+// Closes the offered open, if it was not taken.
+void Withdraw_Open();
+// Takes the offered open when it is for `path` with `flags`.
+bool Take_Open(const std::filesystem::path& path, int flags, Prepared_Open& taken);
+
+// The flags every open of a file to read or write its tags uses: never waits on
+// a FIFO, never takes a terminal.
+int Open_Flags(bool for_writing);
+
+// Whether two looks at a file saw the same file with the same bytes.
+bool Same_Look(const struct stat& a, const struct stat& b);
+
+// The files of a folder, opened and read ahead through io_uring on the loop's
+// own thread: many opens and reads submitted with one system call, the
+// completions taken in any order and handed out in the loop's. Not available
+// (Start fails) where io_uring is missing or refused.
+class Uring_Batch {
+ public:
+  struct Wanted {
+    std::size_t Head_Bytes = 0;
+    std::size_t Tail_Bytes = 0;
+    bool For_Writing = false;
+  };
+  using Name_At = std::function<std::string_view(std::size_t index)>;
+
+  // Whether this process may use io_uring at all (asked once).
+  static bool Available();
+
+  Uring_Batch() = default;
+  Uring_Batch(const Uring_Batch&) = delete;
+  Uring_Batch& operator=(const Uring_Batch&) = delete;
+  ~Uring_Batch();
+
+  // Sets up a ring for `count` files of the folder open as `folder_handle`
+  // (kept open by the caller while the batch lives); false when there is none.
+  bool Start(int folder_handle, const std::filesystem::path& folder, std::size_t count, Name_At name_at,
+             const Wanted& wanted);
+
+  // File `index`, opened and read, once its reads are done; false when it could
+  // not be (the loop then opens it itself and meets the same failure). Files are
+  // asked for in increasing order.
+  bool Take(std::size_t index, Prepared_Open& open);
+
+ private:
+  struct Ring;
+  Ring* Impl = nullptr;
+};
+
+}  // namespace Orvane::Platform::Posix

@@ -1,0 +1,323 @@
+// The batched read-ahead, through io_uring and one call at a time: the folder
+// operations give the same files, names and results either way, and as with no
+// read-ahead at all.
+
+#include <gtest/gtest.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+#include "core/Test_Files.h"
+#include "editing/Batch.h"
+#include "editing/Folder.h"
+#include "editing/Id3v2_Step.h"
+#include "platform/Read_Ahead.h"
+#include "tag/Tag_File.h"
+
+namespace Orvane {
+namespace {
+
+using namespace Testing;
+using Platform::Io_Path;
+using Platform::Read_Ahead_Settings;
+
+// The read-ahead's settings, and whether io_uring may be used, while it lives.
+class Scoped_Way {
+ public:
+  Scoped_Way(bool batched, bool plain) : Saved(Platform::Read_Ahead_Defaults()) {
+    Read_Ahead_Settings settings = Saved;
+    settings.Batched = batched;
+    settings.Threads = batched ? settings.Threads : 0;
+    // Even a handful of files gets threads when the first look finds them cold.
+    settings.Smallest_Folder = 0;
+    Platform::Set_Read_Ahead_Defaults(settings);
+    Platform::Force_Plain_Io(plain);
+  }
+  ~Scoped_Way() {
+    Platform::Set_Read_Ahead_Defaults(Saved);
+    Platform::Force_Plain_Io(false);
+  }
+  Scoped_Way(const Scoped_Way&) = delete;
+  Scoped_Way& operator=(const Scoped_Way&) = delete;
+
+ private:
+  Read_Ahead_Settings Saved;
+};
+
+// Collisions, failures and odd files among ordinary ones: tags that want one
+// name, names whose clean form is taken, a FIFO, an ID3v2 tag that runs past
+// the end of its file, a file too short for a tag, a file that refuses writes
+// (where that can be made), more files than the batch has in flight.
+void Fill_Folder(const std::filesystem::path& folder) {
+  for (int i = 0; i < 150; ++i) {
+    const std::string n = std::to_string(100 + i);
+    const std::string v2 = i % 2 == 0 ? Id3v2_Bytes_Of("V2 " + std::to_string(i % 4), "A") : "";
+    Write_File(folder / ("Artist_" + n + " - Song%20" + n + ".mp3"),
+               v2 + (i % 3 == 0 ? Audio(200 + i) : Audio(5000 + i) + Tag_Bytes_Of("T" + std::to_string(i % 5), "A")));
+  }
+  Write_File(folder / "cut%20short.mp3", std::string("ID3\x03\0\0\0\0\x10\0", 10) + Audio(40));
+  Write_File(folder / "x_y.mp3", Audio(50) + Tag_Bytes_Of("Y", "X"));
+  Write_File(folder / "x y.mp3", Audio(60));
+  Write_File(folder / "short.mp3", "TA");
+  Write_File(folder / "empty.mp3", "");
+  EXPECT_EQ(::mkfifo((folder / "Artist_105_fifo%20.mp3").c_str(), 0644), 0);
+  Write_File(folder / "Artist_108_locked%20.mp3", Audio(90) + Tag_Bytes_Of("Locked", "A"));
+  (void)Make_Unwritable(folder / "Artist_108_locked%20.mp3");
+}
+
+std::map<std::string, std::string> Contents(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> contents;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    contents[entry.path().filename()] = entry.is_fifo() ? "<fifo>" : Read_File(entry.path());
+  }
+  return contents;
+}
+
+std::string Describe(const File_Result& result) {
+  return Platform::Name_Of(result.Path) + " -> " + Platform::Name_Of(result.New_Path) + " " +
+         std::to_string(static_cast<int>(result.Result)) + " " + result.Error.message() + " " +
+         (result.Had_Tag ? "tag" : "no tag") + " " + std::to_string(result.Lost.size());
+}
+
+// Everything an operation told, the folder left out, and what it left on disk.
+struct Outcome_Of_Run {
+  std::vector<std::string> Told;
+  std::map<std::string, std::string> Files;
+
+  bool operator==(const Outcome_Of_Run&) const = default;
+};
+
+using Operation = std::function<Folder_Summary(const std::filesystem::path&, const File_Observer&)>;
+
+File_Observer Stop_After(const File_Observer& observer, std::stop_source& stop, std::size_t files) {
+  return [&observer, &stop, files](const File_Result& result, std::size_t done, std::size_t total) {
+    observer(result, done, total);
+    if (done == files) stop.request_stop();
+  };
+}
+
+// The folder's MP3 files as a set chosen one by one.
+File_Set Mp3_Set(const std::filesystem::path& folder) {
+  std::error_code error;
+  Name_List names = List_Folder(folder, error);
+  names.Keep_If([](std::string_view name) { return Is_Mp3_Name(name); });
+  return {folder, names};
+}
+
+Outcome_Of_Run Run_In_New_Folder(const Operation& operation) {
+  Temp_Folder folder;
+  Fill_Folder(folder.Path());
+  Outcome_Of_Run outcome;
+  const Folder_Summary summary =
+      operation(folder.Path(), [&](const File_Result& result, std::size_t done, std::size_t total) {
+        outcome.Told.push_back(Describe(result) + " " + std::to_string(done) + "/" + std::to_string(total));
+      });
+  outcome.Told.push_back("total " + std::to_string(summary.Total) + (summary.Stopped ? ", stopped" : "") + " " +
+                         std::to_string(summary.Visited) + " " + std::to_string(summary.Changed));
+  for (const File_Result& failure : summary.Failures) outcome.Told.push_back("failed " + Describe(failure));
+  outcome.Told.push_back(Failure_Lines(summary));
+  outcome.Files = Contents(folder.Path());
+  return outcome;
+}
+
+const std::map<std::string, Operation>& Operations() {
+  static const Field_Values values = [] {
+    Field_Values set;
+    set.Texts[0] = "Set title";
+    set.Genre = 17;
+    set.Track = 3;
+    return set;
+  }();
+  static const std::map<std::string, Operation> operations = {
+      {"File to Tag", [](auto& folder, auto& observer) { return File_To_Tag_Folder(folder, observer); }},
+      {"File to Tag, dry run",
+       [](auto& folder, auto& observer) { return File_To_Tag_Folder(folder, observer, {}, true); }},
+      {"Tag to File", [](auto& folder, auto& observer) { return Tag_To_File_Folder(folder, false, observer); }},
+      {"Remove %20",
+       [](auto& folder, auto& observer) { return Clean_Names_Folder(folder, Percent_20, false, observer); }},
+      {"Remove Underscores",
+       [](auto& folder, auto& observer) { return Clean_Names_Folder(folder, Underscore, false, observer); }},
+      {"Set", [](auto& folder, auto& observer) { return Set_Fields_Folder(folder, values, observer); }},
+      {"Set, dry run", [](auto& folder, auto& observer) { return Set_Fields_Folder(folder, values, observer, {}, true); }},
+      {"Set, stopped",
+       [](auto& folder, auto& observer) {
+         std::stop_source stop;
+         return Set_Fields_Folder(folder, values, Stop_After(observer, stop, 37), stop.get_token());
+       }},
+      {"Set on a set whose files vanish",
+       [](auto& folder, auto& observer) {
+         const File_Set files = Mp3_Set(folder);
+         std::size_t visits = 0;
+         // Each visit removes the file two further on, which the batch has opened by then.
+         return For_Each_Listed_File(files, observer, [&](const std::filesystem::path& file) {
+           if (++visits + 1 < files.Files.size()) {
+             std::error_code ignored;
+             std::filesystem::remove(folder / std::string(files.Files[visits + 1]), ignored);
+           }
+           return Set_Fields(file, values, false, nullptr);
+         });
+       }},
+      {"ID3v2 to Tags",
+       [](auto& folder, auto& observer) {
+         return For_Each_Mp3_File(folder, observer,
+                                  [](const std::filesystem::path& file) { return Id3v2_To_Tag(file); });
+       }},
+      {"Tags to ID3v2",
+       [](auto& folder, auto& observer) {
+         return For_Each_Mp3_File(folder, observer,
+                                  [](const std::filesystem::path& file) { return Tag_To_Id3v2(file); });
+       }},
+      {"File to Tag, ID3v2 kept in step",
+       [](auto& folder, auto& observer) {
+         return For_Each_Mp3_File(folder, observer, [](const std::filesystem::path& file) {
+           return Keep_Id3v2_In_Step(file, Texts_Of_Name(file), false,
+                                     [&](Change_Recorder* recorder) { return File_To_Tag(file, false, recorder); });
+         });
+       }},
+  };
+  return operations;
+}
+
+TEST(BatchIo, FolderOperationsDoTheSameOnEveryPath) {
+  for (const auto& [name, operation] : Operations()) {
+    SCOPED_TRACE(name);
+    Outcome_Of_Run without;
+    {
+      const Scoped_Way way(false, true);
+      without = Run_In_New_Folder(operation);
+    }
+    Outcome_Of_Run uring;
+    {
+      const Scoped_Way way(true, false);
+      uring = Run_In_New_Folder(operation);
+    }
+    Outcome_Of_Run plain;
+    {
+      const Scoped_Way way(true, true);
+      plain = Run_In_New_Folder(operation);
+    }
+    EXPECT_EQ(uring, without);
+    EXPECT_EQ(plain, without);
+    // The folder gives every operation something to do and something to fail.
+    EXPECT_GT(without.Told.size(), 40u);
+    EXPECT_TRUE(std::any_of(without.Told.begin(), without.Told.end(),
+                            [](const std::string& line) { return line.starts_with("failed "); }));
+  }
+}
+
+// A file changed by another program after the read-ahead read it, before the
+// loop's locked open: the write goes by the file as it is then.
+TEST(BatchIo, AWriteGoesByTheFileAsItIsOnceLocked) {
+  for (const bool plain : {false, true}) {
+    SCOPED_TRACE(plain ? "plain" : "io_uring");
+    const Scoped_Way way(true, plain);
+    Temp_Folder folder;
+    std::vector<std::string> names;
+    for (int i = 0; i < 8; ++i) {
+      names.push_back("f" + std::to_string(i) + ".mp3");
+      Write_File(folder / names.back(), Audio(300) + Tag_Bytes_Of("Old", "Artist"));
+    }
+    Read_Ahead_Settings settings = Platform::Read_Ahead_Defaults();
+    settings.For_Writing = true;
+    Platform::Read_Ahead ahead(
+        folder.Path(), names.size(), [&](std::size_t index) { return std::string_view(names[index]); }, settings);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      // Changed behind the read-ahead's back: another artist, and one longer.
+      if (i + 1 < names.size()) {
+        Write_File(folder / names[i + 1], Audio(301) + Tag_Bytes_Of("Old", "Other " + std::to_string(i)));
+      }
+      ahead.Reached(i);
+      ASSERT_FALSE(Update_Tag_In_File(folder / names[i], [](TagInfo& tag, bool) { Assign(tag.Title, "New"); }));
+    }
+    for (std::size_t i = 1; i < names.size(); ++i) {
+      EXPECT_EQ(Read_File(folder / names[i]),
+                Audio(301) + Tag_Bytes_Of("New", "Other " + std::to_string(i - 1)));
+    }
+  }
+}
+
+// The read-ahead opens a file for the loop only: an open of another file, or
+// with another access, opens it anew, and the one not taken is closed.
+TEST(BatchIo, AnOpenIsHandedOnlyToItsOwnFile) {
+  const Scoped_Way way(true, false);
+  Temp_Folder folder;
+  const std::vector<std::string> names = {"a.mp3", "b.mp3", "c.mp3"};
+  for (const std::string& name : names) Write_File(folder / name, Audio(400) + Tag_Bytes_Of(name, "A"));
+  const auto open_handles = [] {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator());
+  };
+  const auto before = open_handles();
+  {
+    Platform::Read_Ahead ahead(folder.Path(), names.size(),
+                               [&](std::size_t index) { return std::string_view(names[index]); });
+    ahead.Reached(0);
+    EXPECT_EQ(Read_Tag_From(folder / "b.mp3").Tag.Title[0], 'b');
+    EXPECT_EQ(Read_Tag_From(folder / "a.mp3").Tag.Title[0], 'a');
+    ahead.Reached(1);
+    ahead.Reached(2);
+    EXPECT_EQ(Read_Tag_From(folder / "c.mp3").Tag.Title[0], 'c');
+  }
+  EXPECT_EQ(open_handles(), before);
+}
+
+// Makes io_uring_setup fail with EPERM in this process from now on, as a
+// seccomp profile of a container does; false where that cannot be done.
+bool Refuse_Io_Uring() {
+#if defined(__x86_64__)
+  const unsigned arch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+  const unsigned arch = AUDIT_ARCH_AARCH64;
+#else
+  return false;
+#endif
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, arch, 1, 0),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_io_uring_setup, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+  return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// Where io_uring is refused, the operations go one call at a time, and do the
+// same. Run in a child process, which alone the refusal binds.
+TEST(BatchIo, TheRefusedRingFallsBackToPlainCalls) {
+  if (Platform::Io_Path_In_Use() != Io_Path::Uring) GTEST_SKIP() << "io_uring is not used here to begin with";
+  Outcome_Of_Run expected;
+  {
+    const Scoped_Way way(false, true);
+    expected = Run_In_New_Folder(Operations().at("Set"));
+  }
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (!Refuse_Io_Uring()) ::_exit(2);
+    const Scoped_Way way(true, false);
+    // Whether io_uring is used was settled before the refusal: the ring itself fails.
+    ::_exit(Run_In_New_Folder(Operations().at("Set")) == expected ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "a seccomp filter cannot be installed here";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the run with io_uring refused differed from the plain run";
+}
+
+}  // namespace
+}  // namespace Orvane
