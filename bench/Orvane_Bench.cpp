@@ -4,6 +4,7 @@
 //
 //   orvane-bench [--files N] [--list-files M] [--runs R] [--only OPERATION] [--cli PATH]
 //                [--sort-names K] [--cold] [--fresh-copy] [--floor-threads T] [--no-read-ahead]
+//                [--plain-io]
 //
 // It also times the listing's sort alone on K names (40,000 unless told) in an
 // order crafted against its pivots, against the same names and ordinary names
@@ -20,7 +21,8 @@
 // before each run, as after a reboot or on a disk opened for the first time (it
 // needs root, and says so and skips without it); --fresh-copy runs on a copy of
 // the corpus made with cp -a and synced just before. --no-read-ahead turns off
-// the reads that run ahead of the folder loops, for comparison.
+// the reads that run ahead of the folder loops, for comparison; --plain-io makes
+// them go one call at a time, as where io_uring is refused.
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -561,8 +563,16 @@ int main(int argc, char** argv) {
   if (Has_Flag(argc, argv, "--no-read-ahead")) {
     Orvane::Platform::Read_Ahead_Settings settings = Orvane::Platform::Read_Ahead_Defaults();
     settings.Threads = 0;
+    settings.Batched = false;
     Orvane::Platform::Set_Read_Ahead_Defaults(settings);
   }
+  // The batched reads one call at a time, here and in orvane-cli, as where io_uring is refused.
+  if (Has_Flag(argc, argv, "--plain-io")) {
+    Orvane::Platform::Force_Plain_Io(true);
+    ::setenv("ORVANE_IO", "plain", 1);
+  }
+  std::printf("batched reads: %s\n",
+              Orvane::Platform::Io_Path_In_Use() == Orvane::Platform::Io_Path::Uring ? "io_uring" : "one call at a time");
   const Floor_Step read_tag = [](const fs::path& f, const std::string& n) { Floor_Tag(f, n, false); };
   const Floor_Step write_tag = [](const fs::path& f, const std::string& n) { Floor_Tag(f, n, true); };
   const std::vector<Job> jobs = {
