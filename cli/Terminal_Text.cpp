@@ -31,6 +31,14 @@ std::string Escape_Controls(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t pos = 0; pos < text.size();) {
+    // Printable ASCII, most of any text, goes out a run at a time.
+    std::size_t plain = pos;
+    while (plain < text.size() && static_cast<unsigned char>(text[plain]) - 0x20u < 0x5Fu) ++plain;
+    if (plain != pos) {
+      out.append(text, pos, plain - pos);
+      pos = plain;
+      continue;
+    }
     const auto byte = static_cast<unsigned char>(text[pos]);
     if (byte < 0x20 || byte == 0x7F) {
       Append_Control(out, byte);

@@ -167,7 +167,22 @@ std::string Code_Page::To_Utf8(std::string_view bytes) const {
   std::string out;
   out.reserve(bytes.size());
   if (!Double_Byte_) {
-    for (const char byte : bytes) Append_Utf8(out, Characters[static_cast<unsigned char>(byte)]);
+    const auto itself = [this](char byte) {
+      const auto code = static_cast<unsigned char>(byte);
+      return code < 0x80 && Characters[code] == code;
+    };
+    for (std::size_t pos = 0; pos < bytes.size();) {
+      // A run of bytes that stand for themselves goes out in one piece.
+      std::size_t same = pos;
+      while (same < bytes.size() && itself(bytes[same])) ++same;
+      if (same != pos) {
+        out.append(bytes, pos, same - pos);
+        pos = same;
+        continue;
+      }
+      Append_Utf8(out, Characters[static_cast<unsigned char>(bytes[pos])]);
+      ++pos;
+    }
     return out;
   }
   const iconv_t descriptor = Converters().Get("UTF-8", Iconv_Name(Number_));
