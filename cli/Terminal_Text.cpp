@@ -30,6 +30,11 @@ void Append_Control(std::string& out, unsigned char byte) {
 std::string Escape_Controls(std::string_view text) {
   std::string out;
   out.reserve(text.size());
+  Append_Escaped(out, text);
+  return out;
+}
+
+void Append_Escaped(std::string& out, std::string_view text) {
   for (std::size_t pos = 0; pos < text.size();) {
     // Printable ASCII, most of any text, goes out a run at a time.
     std::size_t plain = pos;
@@ -62,7 +67,6 @@ std::string Escape_Controls(std::string_view text) {
       pos += length;
     }
   }
-  return out;
 }
 
 }  // namespace Orvane::Cli
