@@ -155,6 +155,9 @@ struct Code_Page_Maker {
 };
 
 std::string Code_Page::Bytes_Of(char32_t c) const {
+  // Nothing below 0x80 of such a page is written by another byte than its own:
+  // a lower byte would be a character below 0x80 too, itself.
+  if (Ascii_Same_ && c < 0x80) return std::string(1, static_cast<char>(c));
   if (!Double_Byte_) {
     const auto it = std::lower_bound(Bytes.begin(), Bytes.end(), c,
                                      [](const auto& entry, char32_t value) { return entry.first < value; });
