@@ -252,7 +252,9 @@ bool Uring_Batch::Take(std::size_t index, Prepared_Open& open) {
     if (!ring.Broken) ring.Close(slot);
     return false;
   }
-  open.Path = Join(ring.Folder, ring.Name(index)).native();
+  // Spelled as Join spells it, without making a path of it.
+  open.Path.clear();
+  Append_Joined(open.Path, ring.Folder.native(), ring.Name(index));
   open.Handle = slot.Handle;
   open.Flags = ring.Flags;
   open.Info = slot.Info;

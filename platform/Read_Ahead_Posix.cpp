@@ -168,7 +168,8 @@ struct Read_Ahead::State {
     First.Handle = handle;
     First.Flags = flags;
     First.Info = info;
-    First.Path = Join(Folder, name).native();
+    First.Path.clear();
+    Append_Joined(First.Path, Folder.native(), name);
     return cold;
   }
 
