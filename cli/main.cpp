@@ -554,9 +554,10 @@ be written, 128 + N when stopped by signal N between two files.)~");
   if (*undo) {
     Keep_Going_After_A_Closed_Pipe();
     std::string problem;
-    Cli::Undo_Journal opened = Cli::Open_For_Undo(journal_file, dry_run, problem, Waiting_For(journal_file));
+    const std::filesystem::path journal_path = Platform::Join({}, journal_file);
+    Cli::Undo_Journal opened = Cli::Open_For_Undo(journal_path, dry_run, problem, Waiting_For(journal_file));
     Cli::Catch_Stop_Signals();
-    return Cli::Run_Undo(journal_file, opened, problem, dry_run, nul_ends);
+    return Cli::Run_Undo(journal_path, opened, problem, dry_run, nul_ends);
   }
 
   // Every usage error is known by now: a run that ends with one creates no journal.
@@ -566,10 +567,10 @@ be written, 128 + N when stopped by signal N between two files.)~");
   settings.Listing = listing;
   std::unique_ptr<Cli::Journal_Writer> journal;
   if (common.Journal) {
-    settings.Journal_Path = *common.Journal;
+    settings.Journal_Path = Platform::Join({}, *common.Journal);
     if (!common.Dry_Run && !dry_run) {
       std::string problem;
-      journal = Cli::Journal_Writer::Open(Platform::Join({}, *common.Journal), To_Paths(paths), problem, Waiting_For(*common.Journal),
+      journal = Cli::Journal_Writer::Open(settings.Journal_Path, To_Paths(paths), problem, Waiting_For(*common.Journal),
                                           listing.Subfolders);
       if (!journal) return Usage("--journal: " + Quoted(*common.Journal, 4096) + " " + problem);
       settings.Journal = journal.get();

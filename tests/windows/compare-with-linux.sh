@@ -14,6 +14,12 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
 export WINEPREFIX=${WINEPREFIX:-$work/wine}
+# One Wine server for every run, rather than one started and stopped for each.
+wineserver=$(dirname "$(realpath "$wine")")/wineserver
+if [[ -x $wineserver ]]; then
+  "$wineserver" -p
+  trap '"$wineserver" -k 2>/dev/null || true; rm -rf "$work"' EXIT
+fi
 
 # An MPEG audio frame header and silence, then an ID3v1 tag when given fields.
 make_mp3() {  # PATH [TITLE ARTIST ALBUM YEAR COMMENT GENRE]
@@ -52,19 +58,29 @@ cp -a "$music" "$work/windows/music"
 contents() { (cd "$1" && find . -type f -print0 | sort -z | xargs -0 sha256sum); }
 
 failures=0
+# What a run printed on one stream, as the two systems can be compared: Windows
+# ends lines with CR LF and separates folders with a backslash, and the
+# temporary folders have names of their own.
+normal() {  # FILE SIDE
+  tr -d '\r' <"$1" | tr '\\' '/' | sed -e "s|Z:$work/$2|TOP|g" -e "s|$work/$2|TOP|g"
+}
+
 step() {
-  local linux_out windows_out linux_status=0 windows_status=0
-  linux_out=$(cd "$work/linux/music" && "$linux_cli" "$@" 2>&1) || linux_status=$?
-  windows_out=$(cd "$work/windows/music" && "$wine" "$windows_cli" "$@" 2>&1) || windows_status=$?
-  # Windows ends lines with CR LF and separates folders with a backslash.
-  windows_out=$(printf '%s' "$windows_out" | tr -d '\r' | tr '\\' '/')
-  linux_out=$(printf '%s' "$linux_out" | sed -e "s|$work/linux|MUSIC|g")
-  windows_out=$(printf '%s' "$windows_out" | sed -e "s|Z:$work/windows|MUSIC|g" -e "s|$work/windows|MUSIC|g")
-  if [[ $linux_status != "$windows_status" || $linux_out != "$windows_out" ]]; then
-    echo "FAILED: orvane-cli $*: the output differs (exit $linux_status on Linux, $windows_status under Wine)"
-    diff <(printf '%s\n' "$linux_out") <(printf '%s\n' "$windows_out") || true
+  local linux_status=0 windows_status=0 stream
+  (cd "$work/linux/music" && "$linux_cli" "$@" >"$work/linux.out" 2>"$work/linux.err") || linux_status=$?
+  (cd "$work/windows/music" && "$wine" "$windows_cli" "$@" >"$work/windows.out" 2>"$work/windows.err") ||
+    windows_status=$?
+  if [[ $linux_status != "$windows_status" ]]; then
+    echo "FAILED: orvane-cli $*: exit $linux_status on Linux, $windows_status under Wine"
     failures=$((failures + 1))
   fi
+  for stream in out err; do
+    if ! diff <(normal "$work/linux.$stream" linux) <(normal "$work/windows.$stream" windows) >"$work/diff"; then
+      echo "FAILED: orvane-cli $*: standard $stream differs (< Linux, > Wine)"
+      cat "$work/diff"
+      failures=$((failures + 1))
+    fi
+  done
   if ! diff <(contents "$work/linux/music") <(contents "$work/windows/music") >/dev/null; then
     echo "FAILED: orvane-cli $*: the files differ"
     diff <(contents "$work/linux/music") <(contents "$work/windows/music") || true
@@ -91,8 +107,8 @@ step change-case --to title --fields title,artist --names .
 step tag-to-file .
 step tag-to-file -r --pattern "%n %t" "Disc 2"
 step leftovers .
-step set --comment "undone" --journal ../journal Tagged.mp3 "No tag here.mp3"
-step undo --journal ../journal
+step set --comment "undone" --journal ../journal .
+step undo ../journal
 step set --encoding 1251 --title "Привет" Tagged.mp3
 step show --encoding 1251 Tagged.mp3
 
