@@ -20,7 +20,9 @@
 #include "editing/Batch.h"
 #include "editing/Folder.h"
 #include "platform/Platform.h"
+#include "platform/Read_Ahead.h"
 #include "platform/Rewrite.h"
+#include "tag/Code_Page.h"
 #include "tag/TagInfo.h"
 #include "tag/Tag_File.h"
 
@@ -204,6 +206,36 @@ TEST(WindowsPlatform, ReadOnlyAndHiddenAreKept) {
   EXPECT_NE(::GetFileAttributesW((folder / "kept.mp3").c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
   EXPECT_EQ(Rename_Within(hidden, folder / "still hidden.mp3").Result, Outcome::Changed);
   EXPECT_NE(::GetFileAttributesW((folder / "still hidden.mp3").c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+}
+
+TEST(WindowsPlatform, DefaultCodePageIsTheSystemsAnsiCodePage) {
+  EXPECT_EQ(Default_Code_Page(), static_cast<int>(::GetACP()));
+}
+
+TEST(WindowsPlatform, ReadAheadRunsAlongAFolderAndStops) {
+  Temp_Folder folder;
+  std::vector<std::string> names;
+  for (int i = 0; i < 300; ++i) {
+    names.push_back("\xc3\x89t\xc3\xa9 " + std::to_string(i) + ".mp3");
+    Put(Platform::Join(folder.Path(), names.back()), Audio(300) + Tag_Bytes_Of("Song", "Artist"));
+  }
+  Platform::Read_Ahead_Settings settings;
+  settings.Threads = 4;
+  settings.Window = 16;
+  settings.Smallest_Folder = 2;
+  settings.Head_Bytes = 10;
+  {
+    Platform::Read_Ahead ahead(folder.Path(), names.size(), [&](std::size_t i) { return std::string_view(names[i]); },
+                               settings);
+    EXPECT_EQ(ahead.Threads(), 4u);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      ahead.Reached(i);
+      EXPECT_EQ(Trimmed(Field_Text(Read_Tag(Platform::Join(folder.Path(), names[i])).Title)), "Song");
+    }
+  }
+  const Platform::Read_Ahead none(folder / "missing", names.size(),
+                                  [&](std::size_t i) { return std::string_view(names[i]); }, settings);
+  EXPECT_EQ(none.Threads(), 0u);
 }
 
 }  // namespace
