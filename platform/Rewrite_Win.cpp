@@ -1,7 +1,7 @@
-// Windows implementation of the rewrite of a file whose head changes size: the
-// new contents go into a new file beside the original, which takes the
-// original's attributes and then its place. A kill at any moment leaves the old
-// file or the new one whole under the original's name.
+// Windows implementation of the rewrite of a file whose head changes size, in
+// place: the whole file first goes to a synced recovery copy, then its bytes
+// move within it. The file keeps its attributes, streams and access list; a
+// kill part-way leaves the recovery copy whole, for Find_Leftovers and Put_Back.
 
 #include <algorithm>
 #include <cstdlib>
