@@ -178,19 +178,40 @@ int Run_List(const std::filesystem::path& folder, bool nul_ends) {
   if (nul_ends) reporter.End_Lines_With_Nul();
   std::error_code error;
   std::string line;
-  const Name_List names =
-      Listing_Changed() ? Listed_Files(folder, true, reporter, error).Files : Mp3_Names(folder, error);
-  const std::string folder_bytes = Platform::Path_Bytes(folder);
   std::string path;
-  for (const std::string_view name : names) {
-    if (reporter.Stopping()) break;
-    path.clear();
-    Platform::Append_Joined(path, folder_bytes, name);
-    line.clear();
-    reporter.Append_Out_Path(line, path);
-    line += reporter.Line_End();
-    reporter.Out(line);
-    reporter.File_Done();
+  const auto print = [&](std::string_view folder_bytes, const Name_List& names) {
+    for (const std::string_view name : names) {
+      if (reporter.Stopping()) break;
+      path.clear();
+      Platform::Append_Joined(path, folder_bytes, name);
+      line.clear();
+      reporter.Append_Out_Path(line, path);
+      line += reporter.Line_End();
+      reporter.Out(line);
+      reporter.File_Done();
+    }
+  };
+  const std::string root_bytes = Platform::Path_Bytes(folder);
+  if (Listing_Changed()) {
+    // A library is printed folder by folder as the walk lists it: the first
+    // lines come at once, and only one folder's names are held at a time.
+    const bool any_case = Settings.Listing.Any_Case;
+    std::string folder_bytes;
+    Walk_Tree(
+        folder, Settings.Listing.Subfolders, [any_case](std::string_view name) { return Passes_Mp3_Test(name, any_case); },
+        error,
+        [&](std::string_view below, const Name_List& names) {
+          if (reporter.Stopping()) return;
+          folder_bytes.clear();
+          Platform::Append_Joined(folder_bytes, root_bytes, below);
+          print(below.empty() ? root_bytes : folder_bytes, names);
+        },
+        [&](const Subfolder_Failure& failure) {
+          reporter.Failure(failure.Folder, "cannot list the folder: " + Reason(failure.Error));
+        },
+        reporter.Stop_Token());
+  } else {
+    print(root_bytes, Mp3_Names(folder, error));
   }
   if (error) Folder_Failure(reporter, folder, error);
   return reporter.Exit_Status();

@@ -25,14 +25,16 @@ void Append_Plain_Block(std::string& out, std::string_view shown_path, const Tag
                                                                                      {"Album:   ", tag.Album},
                                                                                      {"Year:    ", tag.Year},
                                                                                      {"Comment: ", tag.Comment}}};
+  std::string text;  // reused: one field's text at a time
   for (const auto& [label, field] : fields) {
-    const std::string text = Field_Text(field);
-    const std::string_view shown = Trim_Right(Until_Nul(text));
+    text.clear();
+    Append_Field_Text(text, field);
+    const std::string_view shown = Trim_Right(text);
     out += "  ";
     // An empty field leaves no spaces dangling at the end of its line.
     out += shown.empty() ? label.substr(0, label.find(':') + 1) : label;
     // Always escaped: a tag is anybody's text, and plain show is for reading.
-    out += Escape_Controls(shown);
+    Append_Escaped(out, shown);
     out += '\n';
   }
   // ID3v1.1: only a tag that numbers its track says so.
@@ -66,7 +68,7 @@ void Append_Plain_Block(std::string& out, std::string_view shown_path, const Tag
     label.resize(9, ' ');
     out += "    ";
     out += label;
-    out += Escape_Controls(text);
+    Append_Escaped(out, text);
     out += '\n';
   }
 }

@@ -30,7 +30,20 @@ void Append_Control(std::string& out, unsigned char byte) {
 std::string Escape_Controls(std::string_view text) {
   std::string out;
   out.reserve(text.size());
+  Append_Escaped(out, text);
+  return out;
+}
+
+void Append_Escaped(std::string& out, std::string_view text) {
   for (std::size_t pos = 0; pos < text.size();) {
+    // Printable ASCII, most of any text, goes out a run at a time.
+    std::size_t plain = pos;
+    while (plain < text.size() && static_cast<unsigned char>(text[plain]) - 0x20u < 0x5Fu) ++plain;
+    if (plain != pos) {
+      out.append(text, pos, plain - pos);
+      pos = plain;
+      continue;
+    }
     const auto byte = static_cast<unsigned char>(text[pos]);
     if (byte < 0x20 || byte == 0x7F) {
       Append_Control(out, byte);
@@ -54,7 +67,6 @@ std::string Escape_Controls(std::string_view text) {
       pos += length;
     }
   }
-  return out;
 }
 
 }  // namespace Orvane::Cli

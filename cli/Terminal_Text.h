@@ -15,5 +15,7 @@ namespace Orvane::Cli {
 // and each byte that is not part of valid UTF-8 as "\xHH" (upper-case hex). All
 // else stays, a backslash too.
 std::string Escape_Controls(std::string_view text);
+// The same text appended to `out`.
+void Append_Escaped(std::string& out, std::string_view text);
 
 }  // namespace Orvane::Cli

@@ -1,7 +1,9 @@
 #include "editing/Folder.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <utility>
 
@@ -27,14 +29,37 @@ struct Sort_Key {
 
 constexpr std::size_t Chunk_Size = 2 * sizeof(std::uint64_t);
 
+// Eight bytes with 'A' to 'Z' made lower case, all at once: a byte gets 0x20
+// added where it is below 0x80 and its low seven bits lie in 'A'..'Z'.
+std::uint64_t Fold_Word(std::uint64_t word) {
+  constexpr std::uint64_t Ones = 0x0101010101010101;
+  constexpr std::uint64_t High_Bits = 0x8080808080808080;
+  const std::uint64_t low_seven = word & ~High_Bits;
+  const std::uint64_t from_a = low_seven + (0x80 - 'A') * Ones;     // high bit: >= 'A'
+  const std::uint64_t past_z = low_seven + (0x80 - 'Z' - 1) * Ones;  // high bit: > 'Z'
+  const std::uint64_t upper = (from_a ^ past_z) & ~word & High_Bits;
+  return word | (upper >> 2);
+}
+
+// The eight bytes at `text`, folded, as a big-endian number.
+std::uint64_t Folded_Word_At(const unsigned char* text) {
+  std::uint64_t word;
+  std::memcpy(&word, text, sizeof word);
+  if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+  return Fold_Word(word);
+}
+
 void Load_Chunk(Sort_Key& key, std::size_t depth) {
-  const auto byte_at = [&key](std::size_t i) -> std::uint64_t { return i < key.Size ? Fold(key.Text[i]) : 0; };
-  key.High = 0;
-  key.Low = 0;
-  for (std::size_t i = 0; i < Chunk_Size / 2; ++i) {
-    key.High = (key.High << 8) | byte_at(depth + i);
-    key.Low = (key.Low << 8) | byte_at(depth + Chunk_Size / 2 + i);
+  if (depth + Chunk_Size <= key.Size) {
+    key.High = Folded_Word_At(key.Text + depth);
+    key.Low = Folded_Word_At(key.Text + depth + Chunk_Size / 2);
+    return;
   }
+  // The name ends within the chunk: zeros past its end, which fold to zeros.
+  unsigned char tail[Chunk_Size] = {};
+  if (depth < key.Size) std::memcpy(tail, key.Text + depth, key.Size - depth);
+  key.High = Folded_Word_At(tail);
+  key.Low = Folded_Word_At(tail + Chunk_Size / 2);
 }
 
 bool Chunk_Less(const Sort_Key& a, const Sort_Key& b) { return a.High != b.High ? a.High < b.High : a.Low < b.Low; }

@@ -30,17 +30,17 @@ void Append_Path(Platform::Folder_Names& out, std::string_view folder, std::stri
 
 }  // namespace
 
-Tree_Listing List_Tree(const std::filesystem::path& root, bool subfolders, const Name_Test& wanted,
-                       std::error_code& error, std::stop_token stop, const Walk_Observer& observer) {
+Walk_Counts Walk_Tree(const std::filesystem::path& root, bool subfolders, const Name_Test& wanted,
+                      std::error_code& error, const Folder_Visit& visit, const Folder_Failure_Visit& failed,
+                      std::stop_token stop) {
   error.clear();
-  Tree_Listing listing;
-  Platform::Folder_Names out;
+  Walk_Counts counts;
   // The folders still to walk, by their paths relative to the root, the next one
   // last. A folder's subfolders go on in reverse, so that they come off by name.
   std::vector<std::string> pending = {std::string()};
   while (!pending.empty()) {
     if (stop.stop_requested()) {
-      listing.Stopped = true;
+      counts.Stopped = true;
       break;
     }
     const std::string folder = std::move(pending.back());
@@ -59,16 +59,15 @@ Tree_Listing List_Tree(const std::filesystem::path& root, bool subfolders, const
     if (folder_error) {
       if (is_root) {
         error = folder_error;
-        return listing;
+        return counts;
       }
-      listing.Failures.push_back({path, folder_error});
+      if (failed) failed({path, folder_error});
       continue;
     }
-    ++listing.Folders;
-    const Name_List files = Sort_Folder_Names(std::move(entries.Files));
-    for (const std::string_view name : files) {
-      if (!wanted || wanted(name)) Append_Path(out, folder, name);
-    }
+    ++counts.Folders;
+    Name_List files = Sort_Folder_Names(std::move(entries.Files));
+    if (wanted) files.Keep_If(wanted);
+    counts.Files += files.size();
     if (subfolders && !entries.Folders.Spans.empty()) {
       const Name_List below = Sort_Folder_Names(std::move(entries.Folders));
       for (std::size_t i = below.size(); i-- > 0;) {
@@ -78,10 +77,25 @@ Tree_Listing List_Tree(const std::filesystem::path& root, bool subfolders, const
         pending.push_back(std::move(next));
       }
     }
-    if (observer) observer(listing.Folders, out.Spans.size());
+    visit(folder, files);
   }
-  out.Bytes.shrink_to_fit();
-  out.Spans.shrink_to_fit();
+  return counts;
+}
+
+Tree_Listing List_Tree(const std::filesystem::path& root, bool subfolders, const Name_Test& wanted,
+                       std::error_code& error, std::stop_token stop, const Walk_Observer& observer) {
+  Tree_Listing listing;
+  Platform::Folder_Names out;
+  const Walk_Counts counts = Walk_Tree(
+      root, subfolders, wanted, error,
+      [&](std::string_view folder, const Name_List& files) {
+        for (const std::string_view name : files) Append_Path(out, folder, name);
+        ++listing.Folders;
+        if (observer) observer(listing.Folders, out.Spans.size());
+      },
+      [&](const Subfolder_Failure& failure) { listing.Failures.push_back(failure); }, std::move(stop));
+  listing.Stopped = counts.Stopped;
+  if (error) return listing;
   listing.Files = Name_List(std::move(out));
   return listing;
 }

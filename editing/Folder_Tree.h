@@ -48,6 +48,26 @@ struct Tree_Listing {
 // Called after each folder listed with the folders and files listed so far.
 using Walk_Observer = std::function<void(std::size_t folders, std::size_t files)>;
 
+// Called for each folder a walk lists, in the walk's order: its path relative to
+// the root ("" for the root, "Artist/Album" below it) and its wanted files,
+// sorted as List_Folder sorts them.
+using Folder_Visit = std::function<void(std::string_view folder, const Name_List& files)>;
+// Called for each subfolder that could not be listed, when the walk meets it.
+using Folder_Failure_Visit = std::function<void(const Subfolder_Failure& failure)>;
+
+struct Walk_Counts {
+  std::size_t Folders = 0;  // folders listed, the root among them
+  std::size_t Files = 0;    // files visited
+  bool Stopped = false;     // a stop was requested; the walk is partial
+};
+
+// The walk of List_Tree without keeping the listing: each folder's files are
+// handed to `visit` as the folder is listed, so that a job that needs one
+// folder at a time (printing the listing, say) holds no more than one folder.
+Walk_Counts Walk_Tree(const std::filesystem::path& root, bool subfolders, const Name_Test& wanted,
+                      std::error_code& error, const Folder_Visit& visit, const Folder_Failure_Visit& failed,
+                      std::stop_token stop = {});
+
 // Lists the files of `root` and, with `subfolders`, of every folder below it,
 // keeping the names `wanted` accepts (all when it is empty). A symbolic link to
 // a folder is never followed (so a walk never loops and never leaves the tree),

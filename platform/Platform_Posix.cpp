@@ -59,7 +59,15 @@ std::error_code Take_Lock(int handle) {
 
 std::string Name_Of(const std::filesystem::path& path) { return path.filename().native(); }
 
-std::filesystem::path Join(const std::filesystem::path& folder, std::string_view name) { return folder / name; }
+std::filesystem::path Join(const std::filesystem::path& folder, std::string_view name) {
+  // The same path as folder / name, built as one string: a path made of a path
+  // and a name splits both into their parts, which costs more than the file's
+  // whole read when a library's files are joined one after another.
+  std::string joined;
+  joined.reserve(folder.native().size() + 1 + name.size());
+  Append_Joined(joined, folder.native(), name);
+  return std::filesystem::path(std::move(joined));
+}
 
 std::string Path_Bytes(const std::filesystem::path& path) { return path.native(); }
 

@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -226,6 +228,18 @@ std::string Lower(std::string_view text) {
   return out;
 }
 
+// The end of the run of whole eight-byte words from `pos` on that hold only
+// bytes below 0x80.
+std::size_t Past_Ascii_Words(std::string_view bytes, std::size_t pos) {
+  std::uint64_t word = 0;
+  while (pos + sizeof word <= bytes.size()) {
+    std::memcpy(&word, bytes.data() + pos, sizeof word);
+    if ((word & 0x8080808080808080) != 0) break;
+    pos += sizeof word;
+  }
+  return pos;
+}
+
 }  // namespace
 
 // Makes the pages: Windows-1252 from the program's table, the single-byte pages
@@ -250,6 +264,8 @@ struct Code_Page_Maker {
         page.Characters[byte] = c ? *c : Stand_In(static_cast<unsigned char>(byte));
       }
     }
+    page.Ascii_Same_ = true;
+    for (char32_t byte = 0; byte < 0x80; ++byte) page.Ascii_Same_ = page.Ascii_Same_ && page.Characters[byte] == byte;
     for (int byte = 0; byte < 256; ++byte)
       page.Bytes.emplace_back(page.Characters[byte], static_cast<unsigned char>(byte));
     // Where two bytes give one character, the lower byte is the one written.
@@ -260,6 +276,9 @@ struct Code_Page_Maker {
 };
 
 std::string Code_Page::Bytes_Of(char32_t c) const {
+  // Nothing below 0x80 of such a page is written by another byte than its own:
+  // a lower byte would be a character below 0x80 too, itself.
+  if (Ascii_Same_ && c < 0x80) return std::string(1, static_cast<char>(c));
   if (!Double_Byte_) {
     const auto it = std::lower_bound(Bytes.begin(), Bytes.end(), c,
                                      [](const auto& entry, char32_t value) { return entry.first < value; });
@@ -287,9 +306,31 @@ std::string Code_Page::Bytes_Of(char32_t c) const {
 std::string Code_Page::To_Utf8(std::string_view bytes) const {
   std::string out;
   out.reserve(bytes.size());
+  Append_Utf8_Of(out, bytes);
+  return out;
+}
+
+void Code_Page::Append_Utf8_Of(std::string& out, std::string_view bytes) const {
   if (!Double_Byte_) {
-    for (const char byte : bytes) Append_Utf8(out, Characters[static_cast<unsigned char>(byte)]);
-    return out;
+    const auto itself = [this](char byte) {
+      const auto code = static_cast<unsigned char>(byte);
+      return code < 0x80 && Characters[code] == code;
+    };
+    for (std::size_t pos = 0; pos < bytes.size();) {
+      // A run of bytes that stand for themselves goes out in one piece; on a
+      // page that keeps ASCII, eight bytes below 0x80 are looked at as one.
+      std::size_t same = pos;
+      if (Ascii_Same_) same = Past_Ascii_Words(bytes, same);
+      while (same < bytes.size() && itself(bytes[same])) ++same;
+      if (same != pos) {
+        out.append(bytes, pos, same - pos);
+        pos = same;
+        continue;
+      }
+      Append_Utf8(out, Characters[static_cast<unsigned char>(bytes[pos])]);
+      ++pos;
+    }
+    return;
   }
   const auto descriptor = Converters().Get("UTF-8", Iconv_Name(Number_));
   while (!bytes.empty()) {
@@ -301,7 +342,6 @@ std::string Code_Page::To_Utf8(std::string_view bytes) const {
     Append_Utf8(out, Stand_In(static_cast<unsigned char>(bytes.front())));
     bytes.remove_prefix(1);
   }
-  return out;
 }
 
 Encoded_Text Code_Page::From_Utf8(std::string_view text, std::size_t width) const {

@@ -65,6 +65,8 @@ class Code_Page {
 
   // The UTF-8 text of `bytes`, a zero byte giving a NUL character.
   std::string To_Utf8(std::string_view bytes) const;
+  // The same text appended to `out`.
+  void Append_Utf8_Of(std::string& out, std::string_view bytes) const;
 
   // At most `width` bytes for UTF-8 `text`, character by character from its
   // start: a character whose bytes no longer fit ends the text (so a double-byte
@@ -85,6 +87,8 @@ class Code_Page {
   // Single-byte pages: the character of each byte, and each character's byte,
   // sorted by character.
   std::array<char32_t, 256> Characters{};
+  // Every byte below 0x80 stands for the same character in ASCII.
+  bool Ascii_Same_ = false;
   std::vector<std::pair<char32_t, unsigned char>> Bytes;
 };
 

@@ -59,6 +59,13 @@ std::string Field_Text(std::span<const char> field) {
   return Ansi_Code_Page().To_Utf8(std::string_view(field.data(), field.size()));
 }
 
+void Append_Field_Text(std::string& out, std::span<const char> field) {
+  // No code page has a NUL inside a character, so the bytes may be cut there
+  // before they are converted.
+  const std::string_view bytes(field.data(), field.size());
+  Ansi_Code_Page().Append_Utf8_Of(out, bytes.substr(0, bytes.find('\0')));
+}
+
 std::uint8_t Genre_Code(const TagInfo& tag) { return static_cast<std::uint8_t>(tag.Genre[0]); }
 
 void Set_Genre_Code(TagInfo& tag, std::uint8_t code) { tag.Genre[0] = static_cast<char>(code); }

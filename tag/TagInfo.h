@@ -51,6 +51,8 @@ Text_Loss Assign(std::span<char> field, std::string_view text);
 
 // All of a field's characters as UTF-8, padding (spaces or NULs) included.
 std::string Field_Text(std::span<const char> field);
+// The field's characters up to its first NUL, appended to `out` as UTF-8.
+void Append_Field_Text(std::string& out, std::span<const char> field);
 
 // The genre byte as a code 0 to 255.
 std::uint8_t Genre_Code(const TagInfo& tag);

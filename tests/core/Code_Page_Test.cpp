@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -121,6 +122,26 @@ TEST(CodePage, EveryByteOfASingleBytePageSurvivesARoundTrip) {
     for (int byte = 0; byte < 256; ++byte) {
       const std::string one = page.To_Utf8(std::string(1, static_cast<char>(byte)));
       EXPECT_EQ(page.From_Utf8(one, 1).Bytes, std::string(1, static_cast<char>(byte))) << number << " " << byte;
+    }
+  }
+}
+
+// Texts convert in runs, a word of plain bytes at a time: whatever the mix and
+// wherever a run begins or ends, the text is the characters of its bytes.
+TEST(CodePage, ATextIsTheCharactersOfItsBytesWhateverTheMix) {
+  std::mt19937 random(5);
+  for (const int number : Known_Code_Pages) {
+    const Code_Page& page = Page(number);
+    if (page.Double_Byte()) continue;
+    for (int round = 0; round < 200; ++round) {
+      std::string bytes(random() % 40, '\0');
+      for (char& byte : bytes) {
+        const unsigned pick = random() % 4;
+        byte = static_cast<char>(pick == 0 ? 0x80 + random() % 0x80 : pick == 1 ? random() % 0x20 : 0x20 + random() % 0x60);
+      }
+      std::string expected;
+      for (const char byte : bytes) expected += page.To_Utf8(std::string(1, byte));
+      EXPECT_EQ(page.To_Utf8(bytes), expected) << number;
     }
   }
 }

@@ -71,6 +71,37 @@ TEST(Folder, SortAgreesWithAPlainComparison) {
   EXPECT_EQ(std::vector<std::string>(list.begin(), list.end()), expected);
 }
 
+// Bytes next to the letters' edges, and bytes above 0x80 whose low seven bits
+// are letters, are where a sort that folds many bytes at once could go wrong.
+TEST(Folder, SortFoldsOnlyAsciiLettersAtEveryDepth) {
+  const std::string alphabet = "@AZ[`az{\xC1\xDA\xE1\xFA\x80\x7F \x01.";
+  std::mt19937 random(11);
+  std::set<std::string> made;
+  while (made.size() < 2000) {
+    std::string name(random() % 3 == 0 ? "" : "Same Prefix Past One Chunk ");
+    const std::size_t length = 1 + random() % 40;
+    for (std::size_t i = 0; i < length; ++i) name += alphabet[random() % alphabet.size()];
+    made.insert(name);
+  }
+  Platform::Folder_Names names;
+  for (const std::string& name : made) {
+    names.Spans.push_back({names.Bytes.size(), name.size()});
+    names.Bytes += name;
+  }
+  const auto fold = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
+  const auto folded_less = [&](const std::string& a, const std::string& b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) {
+      return fold(static_cast<unsigned char>(x)) < fold(static_cast<unsigned char>(y));
+    });
+  };
+  std::vector<std::string> expected(made.begin(), made.end());
+  std::sort(expected.begin(), expected.end(), [&](const std::string& a, const std::string& b) {
+    return folded_less(a, b) || (!folded_less(b, a) && a < b);
+  });
+  const Name_List list = Sort_Folder_Names(std::move(names));
+  EXPECT_EQ(std::vector<std::string>(list.begin(), list.end()), expected);
+}
+
 // Runs `work` on a thread of its own with a stack of `size` bytes: a sort that
 // recursed once per name would run off its end.
 template <typename Work>
