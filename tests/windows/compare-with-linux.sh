@@ -17,7 +17,7 @@ export WINEPREFIX=${WINEPREFIX:-$work/wine}
 # One Wine server for every run, rather than one started and stopped for each.
 wineserver=$(dirname "$(realpath "$wine")")/wineserver
 if [[ -x $wineserver ]]; then
-  "$wineserver" -p
+  "$wineserver" -p 2>/dev/null || true  # one may be running already
   trap '"$wineserver" -k 2>/dev/null || true; rm -rf "$work"' EXIT
 fi
 
