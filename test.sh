@@ -29,3 +29,16 @@ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVANE_WERROR=ON -D
   -DORVANE_BUILD_TESTS=ON -DORVANE_BUILD_UI=OFF -DORVANE_BUILD_CLI=OFF
 cmake --build build-tsan -j "$jobs" --target orvane_core_tests orvane_rewrite_tests
 ctest --test-dir build-tsan --output-on-failure --no-tests=error -j "$jobs"
+
+# The Windows build of the core and orvane-cli (MinGW-w64, the dependencies
+# cross-built once into build-windows/deps), its tests under Wine, and
+# orvane-cli.exe against the Linux orvane-cli on one folder of MP3 files.
+./scripts/build-windows-deps.sh build-windows/deps
+cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw64.cmake \
+  -DORVANE_WINDOWS_DEPS="$PWD/build-windows/deps" -DCMAKE_BUILD_TYPE=Release -DORVANE_WERROR=ON \
+  -DORVANE_SANITIZE=OFF -DORVANE_TSAN=OFF -DORVANE_BUILD_TESTS=ON -DORVANE_BUILD_UI=OFF -DORVANE_BUILD_CLI=ON
+cmake --build build-windows -j "$jobs"
+ctest --test-dir build-windows --output-on-failure --no-tests=error
+WINEPREFIX="$PWD/build-windows/wine" tests/windows/compare-with-linux.sh build/cli/orvane-cli \
+  build-windows/cli/orvane-cli.exe "$(command -v wine64 || echo /usr/lib/wine/wine64)" tests/fixtures/id3v2
+cmake --build build-windows --target package

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <limits>
@@ -203,16 +204,35 @@ std::filesystem::path Path_Of(const std::string& text) {
     }
     bytes += text[pos];
   }
-  return std::filesystem::path(bytes);
+  return Platform::Join({}, bytes);
 }
 
 // A path as the journal keeps it: absolute, against `working_folder` when it
 // is relative, without "." or empty components. A ".." stays: after a symbolic
 // link it is not the folder the link lies in.
 std::string Absolute_Bytes(std::string_view working_folder, const std::filesystem::path& path) {
+#ifdef _WIN32
+  // Windows separates with either slash, kept here as "/", and its root is a
+  // drive ("C:") or a share ("//server/share").
+  std::string given = Platform::Path_Bytes(path);
+  std::string folder(working_folder);
+  std::replace(given.begin(), given.end(), '\\', '/');
+  std::replace(folder.begin(), folder.end(), '\\', '/');
+  const auto root_size = [](std::string_view text) -> std::size_t {
+    if (text.size() >= 2 && text[1] == ':') return 2;
+    if (!text.starts_with("//")) return 0;
+    const std::size_t share = text.find('/', 2);
+    return share == std::string_view::npos ? text.size() : std::min(text.find('/', share + 1), text.size());
+  };
+  const std::string joined = root_size(given) > 0 ? given : folder + "/" + given;
+  const std::string root = joined.substr(0, root_size(joined));
+  const std::string whole = joined.substr(root.size());
+  std::string absolute = root;
+#else
   const std::string given = Platform::Path_Bytes(path);
   const std::string whole = !given.empty() && given[0] == '/' ? given : std::string(working_folder) + "/" + given;
   std::string absolute;
+#endif
   for (std::size_t start = 0; start <= whole.size();) {
     std::size_t end = whole.find('/', start);
     if (end == std::string::npos) end = whole.size();
@@ -223,7 +243,11 @@ std::string Absolute_Bytes(std::string_view working_folder, const std::filesyste
     }
     start = end + 1;
   }
+#ifdef _WIN32
+  return absolute == root ? absolute + "/" : absolute;
+#else
   return absolute.empty() ? "/" : absolute;
+#endif
 }
 
 std::string Path_Text(std::string_view working_folder, const std::filesystem::path& path) {
@@ -241,6 +265,15 @@ std::string_view Folder_Part(std::string_view path) {
 std::string_view Name_Part(std::string_view path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// Whether the bytes of a path, as the journal keeps it, name it from the root.
+bool Is_Absolute(std::string_view path) {
+#ifdef _WIN32
+  return (path.size() >= 3 && path[1] == ':' && (path[2] == '/' || path[2] == '\\')) || path.starts_with("//");
+#else
+  return !path.empty() && path[0] == '/';
+#endif
 }
 
 std::string Line(const Json& object) { return object.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n"; }
@@ -325,7 +358,7 @@ std::string Not_Made_By_Us(const File_Change& change, const Run_Paths* run) {
     const std::string_view name = Name_Part(path);
     if (path.find('\0') != std::string_view::npos) return "a path that holds a NUL byte";
     if (name.empty() || name == "." || name == "..") return "a path that names no file";
-    if (run != nullptr && path[0] != '/') return "a relative path";
+    if (run != nullptr && !Is_Absolute(path)) return "a relative path";
   }
   if (change.Former && !Sane(*change.Former)) return "a length or time no file has";
   switch (change.What) {
@@ -459,6 +492,15 @@ std::unique_ptr<Journal_Writer> Journal_Writer::Open(const std::filesystem::path
   problem.clear();
   // Relative paths are kept as the absolute paths they stand for: undo may run
   // anywhere.
+#ifdef _WIN32
+  // getcwd would give the folder in the ANSI code page; the wide one is whole.
+  std::error_code cwd_error;
+  const std::string working_folder = Platform::Path_Bytes(std::filesystem::current_path(cwd_error));
+  if (cwd_error) {
+    problem = "cannot be used: the working folder cannot be known";
+    return nullptr;
+  }
+#else
   std::string working_folder(4096, '\0');
   while (::getcwd(working_folder.data(), working_folder.size()) == nullptr) {
     if (errno != ERANGE) {
@@ -468,6 +510,7 @@ std::unique_ptr<Journal_Writer> Journal_Writer::Open(const std::filesystem::path
     working_folder.resize(working_folder.size() * 2);
   }
   working_folder.resize(working_folder.find('\0'));
+#endif
   std::uint64_t size = 0;
   Platform::Append_File file =
       Open_Journal(path, Platform::Append_File::Use::Create, true, waiting, problem, size);
@@ -628,7 +671,7 @@ Journal Parse_Journal(std::string_view text, std::string& problem) {
         }
         for (const Json& path : paths) {
           const std::string bytes = Platform::Path_Bytes(Path_Of(path.get<std::string>()));
-          if (bytes.empty() || bytes[0] != '/' || bytes.find('\0') != std::string::npos) wrong = "a relative path";
+          if (!Is_Absolute(bytes) || bytes.find('\0') != std::string::npos) wrong = "a relative path";
           given.Paths.insert(bytes);
         }
         run = std::move(given);

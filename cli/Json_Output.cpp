@@ -41,6 +41,15 @@ std::string Json_Path(std::string_view native) {
   std::string out;
   out.reserve(native.size());
   for (std::size_t pos = 0; pos < native.size();) {
+#ifdef _WIN32
+    // Windows takes the slash for its separator too: paths read as on Linux,
+    // and a backslash never needs escaping.
+    if (native[pos] == '\\') {
+      out += '/';
+      ++pos;
+      continue;
+    }
+#endif
     // The backslash is escaped too, so that "\xHH" in the text always stands for
     // a byte and a script can restore the exact path.
     const std::size_t length = native[pos] == '\\' ? 0 : Utf8_Sequence_Length(native, pos);

@@ -15,6 +15,9 @@
 #include <vector>
 
 #include "cli/Commands.h"
+#ifdef _WIN32
+#include "cli/Console_Win.h"
+#endif
 #include "cli/Journal.h"
 #include "cli/Stop_Signals.h"
 #include "cli/Terminal_Text.h"
@@ -171,7 +174,11 @@ Cli::Journal_Wait Waiting_For(const std::string& journal) {
 
 // The commands that change files go on changing them after a pipe closes: they
 // must not die of it unseen between two files, but say how far they came.
-void Keep_Going_After_A_Closed_Pipe() { std::signal(SIGPIPE, SIG_IGN); }
+void Keep_Going_After_A_Closed_Pipe() {
+#ifdef SIGPIPE
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
+}
 
 // The PATH... argument of a command that takes files and folders.
 void Add_Paths(CLI::App& command, std::vector<std::string>& paths) {
@@ -195,7 +202,12 @@ void Add_Listing(CLI::App& command, Listing_Options& listing) {
                    "Take names ending in \"MP3\", \"Mp3\"... as MP3 files too (by default \"mp3\" exactly)");
 }
 
-Cli::Paths To_Paths(const std::vector<std::string>& arguments) { return {arguments.begin(), arguments.end()}; }
+Cli::Paths To_Paths(const std::vector<std::string>& arguments) {
+  Cli::Paths paths;
+  // Through the platform layer, which knows how the system spells a name.
+  for (const std::string& argument : arguments) paths.push_back(Platform::Join({}, argument));
+  return paths;
+}
 
 // The options of every command that reads or writes tag texts, and those of every
 // command that changes files.
@@ -462,10 +474,14 @@ when every change was taken back, 1 when any was left alone or a mark could not
 be written, 128 + N when stopped by signal N between two files.)~");
 
   // Set last, so that the commands do not inherit it.
-  const Code_Page* locale_page = Find_Code_Page(Code_Page_For_Locale(Locale_From_Environment()));
+  const Code_Page* locale_page = Find_Code_Page(Default_Code_Page());
+#ifdef _WIN32
+  const char* const page_source = ", the system's ANSI code page;\n--encoding NAME ";
+#else
+  const char* const page_source = ", the one Windows uses for the language of the locale (LC_ALL, LC_CTYPE, LANG);\n--encoding NAME ";
+#endif
   app.footer(std::string(Footer) + "\n\nTag texts are in the code page " +
-             (locale_page != nullptr ? locale_page->Name() : std::string("Windows-1252")) +
-             ", the one Windows uses for the language of the locale (LC_ALL, LC_CTYPE, LANG);\n--encoding NAME "
+             (locale_page != nullptr ? locale_page->Name() : std::string("Windows-1252")) + page_source +
              "chooses another: 874, 932, 936, 949, 950, 1250 to 1258.");
 
   try {
@@ -481,7 +497,7 @@ be written, 128 + N when stopped by signal N between two files.)~");
   }
 
   const Code_Page* page = common.Encoding ? Code_Page_Named(*common.Encoding)
-                                          : Find_Code_Page(Code_Page_For_Locale(Locale_From_Environment()));
+                                          : Find_Code_Page(Default_Code_Page());
   if (page == nullptr && common.Encoding) {
     return Usage("--encoding: " + Quoted(*common.Encoding) +
                  " is not a code page this program knows (874, 932, 936, 949, 950, 1250 to 1258)");
@@ -538,9 +554,10 @@ be written, 128 + N when stopped by signal N between two files.)~");
   if (*undo) {
     Keep_Going_After_A_Closed_Pipe();
     std::string problem;
-    Cli::Undo_Journal opened = Cli::Open_For_Undo(journal_file, dry_run, problem, Waiting_For(journal_file));
+    const std::filesystem::path journal_path = Platform::Join({}, journal_file);
+    Cli::Undo_Journal opened = Cli::Open_For_Undo(journal_path, dry_run, problem, Waiting_For(journal_file));
     Cli::Catch_Stop_Signals();
-    return Cli::Run_Undo(journal_file, opened, problem, dry_run, nul_ends);
+    return Cli::Run_Undo(journal_path, opened, problem, dry_run, nul_ends);
   }
 
   // Every usage error is known by now: a run that ends with one creates no journal.
@@ -550,10 +567,10 @@ be written, 128 + N when stopped by signal N between two files.)~");
   settings.Listing = listing;
   std::unique_ptr<Cli::Journal_Writer> journal;
   if (common.Journal) {
-    settings.Journal_Path = *common.Journal;
+    settings.Journal_Path = Platform::Join({}, *common.Journal);
     if (!common.Dry_Run && !dry_run) {
       std::string problem;
-      journal = Cli::Journal_Writer::Open(*common.Journal, To_Paths(paths), problem, Waiting_For(*common.Journal),
+      journal = Cli::Journal_Writer::Open(settings.Journal_Path, To_Paths(paths), problem, Waiting_For(*common.Journal),
                                           listing.Subfolders);
       if (!journal) return Usage("--journal: " + Quoted(*common.Journal, 4096) + " " + problem);
       settings.Journal = journal.get();
@@ -585,6 +602,18 @@ be written, 128 + N when stopped by signal N between two files.)~");
 
 int main(int argc, char** argv) {
   try {
+#ifdef _WIN32
+    // The arguments as UTF-8, as every name and text is inside the program.
+    std::vector<std::string> arguments = Cli::Utf8_Arguments();
+    std::vector<char*> pointers;
+    for (std::string& argument : arguments) pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+    if (!arguments.empty()) {
+      argc = static_cast<int>(arguments.size());
+      argv = pointers.data();
+    }
+    Cli::Use_Utf8_Console();
+#endif
     return Run(argc, argv);
   } catch (const std::exception& error) {
     // Only running out of memory gets here; the core reports file errors itself.

@@ -472,7 +472,7 @@ std::string Stop_Line(const Folder_Summary& summary) {
 std::string Name_Below(const std::filesystem::path& path, const std::filesystem::path& folder) {
   if (!folder.empty()) {
     const std::filesystem::path below = path.lexically_relative(folder);
-    if (!below.empty() && below.is_relative() && *below.begin() != "..") return Display_Name(below.native());
+    if (!below.empty() && below.is_relative() && *below.begin() != "..") return Display_Name(Platform::Path_Bytes(below));
   }
   return Display_Name(Platform::Name_Of(path));
 }

@@ -305,7 +305,7 @@ void Editor::Reload() {
   Name_List names = List_Folder(Current_Dir_, error);
   names.Keep_If(Is_Mp3_Name);
   if (!Current_File_.empty()) {
-    const std::string name = Current_File_.filename().native();
+    const std::string name = Platform::Name_Of(Current_File_);
     bool listed = false;
     for (const std::string_view listed_name : names) listed = listed || listed_name == name;
     if (!listed) Current_File_.clear();

@@ -65,7 +65,7 @@ void Editor::Number_Tracks_Folder(const std::filesystem::path& folder) {
     // The files the list shows or the selection, each folder's numbered on its own.
     files.reserve(Chosen->Files.size());
     for (const std::string_view name : Chosen->Files) {
-      files.push_back(Chosen->Root.empty() ? std::filesystem::path(name) : Platform::Join(Chosen->Root, name));
+      files.push_back(Platform::Join(Chosen->Root, name));
     }
   } else {
     std::error_code error;  // an unreadable folder numbers nothing, as it lists nothing

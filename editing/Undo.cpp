@@ -49,9 +49,7 @@ struct Present_Id3v2 {
 // changes of a chain know the file by the time they left it.
 void Put_Back_Time(const std::filesystem::path& real, const std::optional<File_Stamp>& former) {
   if (!former) return;
-  const std::chrono::sys_time<std::chrono::nanoseconds> modified{std::chrono::nanoseconds(former->Modified)};
-  std::error_code ignored;
-  std::filesystem::last_write_time(real, std::chrono::file_clock::from_sys(modified), ignored);
+  (void)Platform::Set_Modified(real, former->Modified);
 }
 
 std::size_t Tag_Bytes_Of(const File_Change& change) { return static_cast<std::size_t>(change.V2.Tags.Own_Bytes()); }
@@ -391,7 +389,7 @@ Undo_Result Undo_Changes(const std::vector<File_Change>& changes, bool dry_run, 
   return result;
 }
 
-std::uint32_t Kept_Changes::Folder_Of(std::string_view folder) {
+std::uint32_t Kept_Changes::Folder_Of(std::basic_string_view<Native_String::value_type> folder) {
   // A folder operation names one folder: the newest is looked at first.
   for (std::size_t i = Folders.size(); i-- > 0;) {
     if (Folders[i] == folder) return static_cast<std::uint32_t>(i);
@@ -403,10 +401,12 @@ std::uint32_t Kept_Changes::Folder_Of(std::string_view folder) {
 void Kept_Changes::Add(File_Change change) {
   // Split at the last separator, which stays with the folder: "a.mp3", "/a.mp3"
   // and "/music/a.mp3" come back byte for byte.
-  const auto split = [this](const std::filesystem::path& path, std::uint32_t& folder, std::string& name) {
-    const std::string& whole = path.native();
-    const std::size_t at = whole.rfind('/') + 1;  // 0 when there is none
-    folder = Folder_Of(std::string_view(whole).substr(0, at));
+  const auto split = [this](const std::filesystem::path& path, std::uint32_t& folder, Native_String& name) {
+    const Native_String& whole = path.native();
+    // Windows separates with either slash.
+    const Native_String::value_type separators[] = {'/', std::filesystem::path::preferred_separator, 0};
+    const std::size_t at = whole.find_last_of(separators) + 1;  // 0 when there is none
+    folder = Folder_Of(std::basic_string_view<Native_String::value_type>(whole).substr(0, at));
     name.assign(whole, at);
   };
   Change& kept = Kept.emplace_back();

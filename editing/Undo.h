@@ -143,6 +143,9 @@ Undo_Result Undo_Changes(const std::vector<File_Change>& changes, bool dry_run =
 // about 500. Changes() gives them back exactly as they were added, but for a
 // rename's Former stamp: each change kept reached its file, and Left tells it.
 class Kept_Changes {
+  // Paths as the system spells them: bytes on POSIX, UTF-16 on Windows.
+  using Native_String = std::filesystem::path::string_type;
+
  public:
   void Add(File_Change change);
   std::vector<File_Change> Changes() const;
@@ -159,8 +162,8 @@ class Kept_Changes {
     File_Change::Kind What = File_Change::Kind::Tag;
     std::uint32_t Folder = 0;
     std::uint32_t Former_Folder = 0;
-    std::string Name;
-    std::string Former_Name;  // a rename's
+    Native_String Name;
+    Native_String Former_Name;  // a rename's
     std::optional<File_Stamp> Left;
   };
   // A tag write or an ID3v2 write, in the order of their changes.
@@ -173,11 +176,11 @@ class Kept_Changes {
     std::optional<File_Stamp> Former;
   };
 
-  std::uint32_t Folder_Of(std::string_view folder);
+  std::uint32_t Folder_Of(std::basic_string_view<Native_String::value_type> folder);
 
   // Deques, not vectors: a vector that doubles copies what it holds into fresh
   // memory, and fresh memory is what a large folder operation pays for most.
-  std::vector<std::string> Folders;  // each with its last separator
+  std::vector<Native_String> Folders;  // each with its last separator
   std::deque<Change> Kept;
   std::deque<Tag_Record> Tag_Writes;
   std::deque<Id3v2_Record> Id3v2_Writes;

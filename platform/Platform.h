@@ -17,6 +17,17 @@ namespace Orvane::Platform {
 // a folder). Tag access refuses such objects rather than block on them.
 std::error_code Not_A_Regular_File();
 
+// Error for a file that another program holds open without sharing it (a
+// player, an editor), where the system has such opens (Windows).
+std::error_code In_Use_By_Another_Program();
+
+// Whether Windows accepts `name` (UTF-8, one name, not a path) as a file name:
+// empty, or why not: a character it refuses (< > : " / \ | ? * or a control
+// character), a trailing dot or space, or a device's name (CON, PRN, AUX, NUL,
+// COM1-COM9, LPT1-LPT9, with or without an extension). The rename of this
+// layer asks it on Windows; elsewhere it is there to be asked.
+std::error_code Windows_Name_Refusal(std::string_view name);
+
 // A file's length and last modification time (nanoseconds since 1970), enough
 // to notice that someone changed the file.
 struct File_Status {
@@ -130,6 +141,11 @@ class File {
   std::string Ahead_Head;  // bytes from offset 0, read with the open
   std::string Ahead_Tail;  // the last bytes as of the open
 };
+
+// Gives the file at `path` the modification time `modified` (nanoseconds since
+// 1970, as File_Status has it), to the precision the system keeps, so that
+// Status_Of reads back what the system made of it.
+std::error_code Set_Modified(const std::filesystem::path& path, std::int64_t modified);
 
 // Renames `from` to `to`, which must not exist. Never replaces an existing file,
 // not even one created by another program at the same moment: fails with

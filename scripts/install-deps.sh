@@ -14,6 +14,7 @@ packages=(
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation
   dpkg-dev file desktop-file-utils appstream groff-base
   libxkbcommon-dev
+  g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev libz-mingw-w64-dev libutfcpp-dev wine64
 )
 
 missing=()

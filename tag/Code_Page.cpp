@@ -1,6 +1,16 @@
 #include "tag/Code_Page.h"
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#else
 #include <iconv.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -33,6 +43,115 @@ std::optional<unsigned char> Stood_In_For(char32_t c) {
   return std::nullopt;
 }
 
+#ifdef _WIN32
+// Windows converts with its own tables (MultiByteToWideChar and
+// WideCharToMultiByte), one character at a time, so that a conversion stops at
+// the first byte or character the page refuses, as iconv does.
+std::string Iconv_Name(int number) { return std::to_string(number); }
+
+struct Converter {
+  UINT From = 0;
+  UINT To = 0;
+  bool operator==(const Converter&) const = default;
+};
+
+class Thread_Converters {
+ public:
+  // A converter from `from` to `to` ("UTF-8" or a page's number); Invalid() when
+  // the system has no such page.
+  Converter Get(const std::string& to, const std::string& from) {
+    const UINT to_page = Page_Of(to);
+    const UINT from_page = Page_Of(from);
+    if (to_page == 0 || from_page == 0) return Invalid();
+    return {from_page, to_page};
+  }
+
+  static Converter Invalid() { return {}; }
+
+ private:
+  static UINT Page_Of(const std::string& name) {
+    if (name == "UTF-8") return CP_UTF8;
+    const UINT page = static_cast<UINT>(std::stoi(name));
+    return ::IsValidCodePage(page) ? page : 0;
+  }
+};
+
+Thread_Converters& Converters() {
+  static Thread_Converters converters;
+  return converters;
+}
+
+void Append_Wide(std::string& out, const wchar_t* wide, int size) {
+  char buffer[64];
+  const int length = ::WideCharToMultiByte(CP_UTF8, 0, wide, size, buffer, sizeof buffer, nullptr, nullptr);
+  if (length > 0) out.append(buffer, static_cast<std::size_t>(length));
+}
+
+// Converts all of `in`, or stops at the first byte the conversion refuses.
+// Returns how many input bytes were used; `out` receives what they gave.
+std::size_t Convert(Converter converter, std::string_view in, std::string& out) {
+  if (converter.To == CP_UTF8) {
+    std::size_t used = 0;
+    while (used < in.size()) {
+      const auto byte = static_cast<BYTE>(in[used]);
+      const std::size_t length = ::IsDBCSLeadByteEx(converter.From, byte) ? 2 : 1;
+      if (used + length > in.size()) break;
+      wchar_t wide[4];
+      const int size = ::MultiByteToWideChar(converter.From, MB_ERR_INVALID_CHARS, in.data() + used,
+                                             static_cast<int>(length), wide, 4);
+      // A byte the page leaves undefined comes back as a private-use character
+      // (or nothing): it gives no character, as iconv would say.
+      if (size <= 0 || (size == 1 && wide[0] >= 0xE000 && wide[0] <= 0xF8FF)) break;
+      Append_Wide(out, wide, size);
+      used += length;
+    }
+    return used;
+  }
+  // From UTF-8 to a page: all or nothing. A letter with marks the page has no
+  // single byte for is tried once more taken apart (Windows-1258, -1255).
+  const std::wstring wide = [&] {
+    std::wstring text(in.size() + 1, L'\0');
+    const int size = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, in.data(), static_cast<int>(in.size()),
+                                           text.data(), static_cast<int>(text.size()));
+    text.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
+    return text;
+  }();
+  if (wide.empty()) return 0;
+  const auto encode = [&](const std::wstring& text, std::string& bytes) {
+    char buffer[64];
+    BOOL lost = FALSE;
+    const int size = ::WideCharToMultiByte(converter.To, WC_NO_BEST_FIT_CHARS, text.data(),
+                                           static_cast<int>(text.size()), buffer, sizeof buffer, nullptr, &lost);
+    if (size <= 0 || lost) return false;
+    bytes.assign(buffer, static_cast<std::size_t>(size));
+    return true;
+  };
+  const auto normalized = [](NORM_FORM form, const std::wstring& text) {
+    wchar_t buffer[32];
+    const int size = ::NormalizeString(form, text.data(), static_cast<int>(text.size()), buffer, 32);
+    return size > 0 ? std::wstring(buffer, static_cast<std::size_t>(size)) : std::wstring();
+  };
+  std::string bytes;
+  if (!encode(wide, bytes)) {
+    // The letter with as many of its marks as the page has one byte for, and
+    // each mark left over on its own: "ế" in Windows-1258 is "ê" and the acute.
+    const std::wstring apart = normalized(NormalizationD, wide);
+    bool found = false;
+    for (std::size_t keep = apart.size(); keep > 0 && !found; --keep) {
+      std::string letter;
+      std::string marks;
+      const std::wstring composed = normalized(NormalizationC, apart.substr(0, keep));
+      if (composed.empty() || !encode(composed, letter)) continue;
+      if (keep < apart.size() && !encode(apart.substr(keep), marks)) continue;
+      bytes = letter + marks;
+      found = true;
+    }
+    if (!found) return 0;
+  }
+  out += bytes;
+  return in.size();
+}
+#else
 std::string Iconv_Name(int number) { return "CP" + std::to_string(number); }
 
 // iconv descriptors are not to be shared between threads: each thread opens its
@@ -90,6 +209,8 @@ std::size_t Convert(iconv_t descriptor, std::string_view in, std::string& out) {
   return in.size() - in_left;
 }
 
+#endif
+
 // The one character of a UTF-8 text, or nothing when it has none or more.
 std::optional<char32_t> Single_Character(std::string_view utf8) {
   if (utf8.empty()) return std::nullopt;
@@ -132,7 +253,7 @@ struct Code_Page_Maker {
     if (number == 1252) {
       for (int byte = 0; byte < 256; ++byte) page.Characters[byte] = Cp1252_Character(static_cast<unsigned char>(byte));
     } else {
-      const iconv_t descriptor = Converters().Get("UTF-8", Iconv_Name(number));
+      const auto descriptor = Converters().Get("UTF-8", Iconv_Name(number));
       if (descriptor == Thread_Converters::Invalid()) return std::nullopt;
       if (page.Double_Byte_) return page;
       for (int byte = 0; byte < 256; ++byte) {
@@ -172,7 +293,7 @@ std::string Code_Page::Bytes_Of(char32_t c) const {
   std::string in;
   Append_Utf8(in, c);
   std::string out;
-  const iconv_t descriptor = Converters().Get(Iconv_Name(Number_), "UTF-8");
+  const auto descriptor = Converters().Get(Iconv_Name(Number_), "UTF-8");
   if (descriptor != Thread_Converters::Invalid() && Convert(descriptor, in, out) == in.size() && !out.empty()) {
     return out;
   }
@@ -211,7 +332,7 @@ void Code_Page::Append_Utf8_Of(std::string& out, std::string_view bytes) const {
     }
     return;
   }
-  const iconv_t descriptor = Converters().Get("UTF-8", Iconv_Name(Number_));
+  const auto descriptor = Converters().Get("UTF-8", Iconv_Name(Number_));
   while (!bytes.empty()) {
     // A byte that starts no valid character (or a lead byte cut off by the
     // field's end) stands for itself, and the text goes on after it.
@@ -317,6 +438,14 @@ std::string Locale_From_Environment() {
     if (value != nullptr && *value != '\0') return value;
   }
   return {};
+}
+
+int Default_Code_Page() {
+#ifdef _WIN32
+  return static_cast<int>(::GetACP());
+#else
+  return Code_Page_For_Locale(Locale_From_Environment());
+#endif
 }
 
 namespace {

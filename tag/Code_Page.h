@@ -116,6 +116,10 @@ int Code_Page_For_Locale(std::string_view locale);
 // LANG that is set and not empty; "" when none is.
 std::string Locale_From_Environment();
 
+// The page a run uses when none is chosen: on Windows the system's ANSI code
+// page (GetACP), elsewhere the one for the language of the locale.
+int Default_Code_Page();
+
 // The page the tag's text is in: Windows-1252 until a program chooses another.
 const Code_Page& Ansi_Code_Page();
 // Chooses the page for the rest of the run, or until the next call: at start-up,

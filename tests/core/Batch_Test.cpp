@@ -26,7 +26,7 @@ std::string Tag_Of(const std::filesystem::path& path) {
 
 std::vector<std::string> Names_In(const std::filesystem::path& folder) {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(Platform::Name_Of(entry.path()));
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -285,6 +285,7 @@ TEST_F(BatchTest, TagToFileFolderTakesEveryFileAndSkipsUntagged) {
   EXPECT_EQ(Names_In(Folder.Path()), (std::vector<std::string>{"Band - Notes.mp3", "Band - Song.mp3", "untagged.mp3"}));
 }
 
+#ifndef _WIN32  // a FIFO
 TEST_F(BatchTest, TagToFileReportsAFileItCannotRead) {
   Write_File(Folder / "a.mp3", Audio(10) + Tag_Bytes_Of("Title", "Artist"));
   ASSERT_EQ(::mkfifo((Folder / "b.mp3").c_str(), 0644), 0);
@@ -293,6 +294,7 @@ TEST_F(BatchTest, TagToFileReportsAFileItCannotRead) {
   EXPECT_EQ(Names_In(Folder.Path()), (std::vector<std::string>{"Artist - Title.mp3", "b.mp3", "c.mp3"}));
   EXPECT_EQ(Failure_Lines(summary), "1 of 2 files was not changed:\nb.mp3: it is not a regular file");
 }
+#endif
 
 TEST_F(BatchTest, DryRunChangesNothing) {
   Write_File(Folder / "one.mp3", Audio(10) + Tag_Bytes_Of("Title", "Artist"));
@@ -350,6 +352,7 @@ TEST_F(BatchTest, FolderCleanUpRenamesEveryFileButNeverOverAnother) {
   EXPECT_EQ(Failure_Lines(summary), "1 of 3 files was not changed:\na_b.mp3: a file with the new name already exists");
 }
 
+#ifndef _WIN32  // the immutable flag and root
 TEST_F(BatchTest, RenameOfAFileThatCannotMoveIsReported) {
   Write_File(Folder / "a_b.mp3", "x");
   if (!Make_Unwritable(Folder / "a_b.mp3") || ::geteuid() != 0) {
@@ -360,6 +363,7 @@ TEST_F(BatchTest, RenameOfAFileThatCannotMoveIsReported) {
   EXPECT_EQ(result.Error, std::errc::operation_not_permitted);
   EXPECT_TRUE(std::filesystem::exists(Folder / "a_b.mp3"));
 }
+#endif
 
 TEST_F(BatchTest, SetFieldsCopiesOnlyTheGivenFields) {
   Write_File(Folder / "tagged.mp3", Audio(100) + Tag_Bytes_Of("Title", "Old", "Album", "1999", "Comment", 17));

@@ -285,6 +285,13 @@ TEST(CodePage, ChosenPageReadsAndWritesTheFields) {
   EXPECT_EQ(std::string(tag.Artist.data(), 4), "????");
 }
 
+#ifdef _WIN32
+// Windows has no setenv: _putenv_s, where an empty value removes the variable,
+// which the lookup takes the same as an empty one.
+int setenv(const char* name, const char* value, int) { return _putenv_s(name, value); }
+int unsetenv(const char* name) { return _putenv_s(name, ""); }
+#endif
+
 TEST(CodePage, LocaleFromTheEnvironmentInPosixOrder) {
   struct Saved {
     const char* name;

@@ -43,6 +43,9 @@ TEST_F(EditorBatchTest, MenuCommandsAskForAFileOrAFolderFirst) {
 }
 
 TEST_F(EditorBatchTest, CurrentFileCommandsEndWithTheRefresh) {
+#ifdef _WIN32
+  GTEST_SKIP() << "its files' names differ in case only, which are one name on Windows";
+#endif
   Write_File(Folder / "Artist - Title.mp3", Audio(50));
   Write_File(Folder / "My%20Song.mp3", Audio(50));
   Write_File(Folder / "my_song.mp3", Audio(50));
@@ -85,6 +88,7 @@ TEST_F(EditorBatchTest, TagToFileOnAFileWithoutTagSaysSoThenRefreshes) {
   EXPECT_TRUE(Editor.Current_File().empty());
 }
 
+#ifndef _WIN32  // a FIFO
 TEST_F(EditorBatchTest, TagToFileOnAFileThatCannotBeReadCountsAsUntagged) {
   ASSERT_EQ(::mkfifo((Folder / "pipe.mp3").c_str(), 0644), 0);
   Editor.Accept_Folder(Folder.Path());
@@ -92,6 +96,7 @@ TEST_F(EditorBatchTest, TagToFileOnAFileThatCannotBeReadCountsAsUntagged) {
   Editor.mnuTag2FileFile_Click();
   EXPECT_EQ(Window.Take_Messages(), std::vector{Warning(Texts::No_Tag)});
 }
+#endif
 
 TEST_F(EditorBatchTest, TagToFileRenameThatFailsIsReported) {
   Write_File(Folder / "one.mp3", Audio(50) + Tag_Bytes_Of("Title", "Artist"));
@@ -236,7 +241,7 @@ TEST_F(EditorBatchTest, FolderThatVanishedStillEndsWithTheMessage) {
 std::map<std::string, std::string> Contents(const std::filesystem::path& folder) {
   std::map<std::string, std::string> contents;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    contents[entry.path().filename()] = Read_File(entry.path());
+    contents[Platform::Name_Of(entry.path())] = Read_File(entry.path());
   }
   return contents;
 }

@@ -241,6 +241,9 @@ TEST_F(EditorTest, DoubleClickWithoutSelectionDoesNothing) {
 }
 
 TEST_F(EditorTest, NameThatIsNotUtf8IsListedOpenedAndWritten) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows names are UTF-16: a name cannot be bytes that are not UTF-8";
+#endif
   const std::filesystem::path odd = Folder / "Caf\xE9 \xFF.mp3";
   Write_File(odd, Audio(100) + Tag_Bytes_Of("Old", "Artist"));
   Editor.Accept_Folder(Folder.Path());

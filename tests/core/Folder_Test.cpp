@@ -22,6 +22,9 @@ namespace {
 using namespace Testing;
 
 TEST(Folder, ListsFilesSortedIgnoringCaseAndNoFolders) {
+#ifdef _WIN32
+  GTEST_SKIP() << "names that differ in case only are one name on Windows, and symbolic links need a privilege";
+#endif
   Temp_Folder folder;
   for (const char* name : {"b.mp3", "A.mp3", "c.txt", "B.MP3", "a.mp3"}) Write_File(folder / name, "x");
   std::filesystem::create_directory(folder / "old.mp3");
@@ -37,6 +40,9 @@ TEST(Folder, ListsFilesSortedIgnoringCaseAndNoFolders) {
 // The listing's sort works eight bytes at a time; names that share long prefixes,
 // differ only in case or end inside a chunk must still come out in plain order.
 TEST(Folder, SortAgreesWithAPlainComparison) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the names are bytes that are not UTF-8, and some end in a dot, which Windows drops";
+#endif
   Temp_Folder folder;
   std::mt19937 random(7);
   const std::string alphabet = "aAbB- 1\xE9.";

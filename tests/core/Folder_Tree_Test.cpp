@@ -51,6 +51,9 @@ TEST(Folder_Tree, EachFoldersFilesThenItsSubfoldersByName) {
 }
 
 TEST(Folder_Tree, NamesInAnyCaseOnlyWhenAsked) {
+#ifdef _WIN32
+  GTEST_SKIP() << "its files' names differ in case only, which are one name on Windows";
+#endif
   Temp_Folder folder;
   Make_Files(folder, {"song.mp3", "SONG.MP3", "Song.Mp3", "demo_mp3", "mix.mp3.bak", "sub/Loud.MP3", "x.mP3"});
   std::filesystem::create_directory(folder / "old.MP3");
@@ -75,6 +78,9 @@ TEST(Folder_Tree, NamesInAnyCaseOnlyWhenAsked) {
 }
 
 TEST(Folder_Tree, SymbolicLinksToFoldersAreNotFollowed) {
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links need a privilege on Windows";
+#endif
   Temp_Folder outside;
   Make_Files(outside, {"elsewhere.mp3"});
   Temp_Folder folder;
@@ -94,6 +100,9 @@ TEST(Folder_Tree, SymbolicLinksToFoldersAreNotFollowed) {
 }
 
 TEST(Folder_Tree, AFolderThatCannotBeListedIsOneFailureAndTheWalkGoesOn) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows lists a folder at any depth (the \\\\?\\ prefix): none is too deep to list";
+#endif
   Temp_Folder folder;
   Make_Files(folder, {"a.mp3", "zz/last.mp3"});
   const Too_Deep deep(folder.Path());
@@ -105,6 +114,7 @@ TEST(Folder_Tree, AFolderThatCannotBeListedIsOneFailureAndTheWalkGoesOn) {
   EXPECT_TRUE(listing.Failures[0].Folder.native().starts_with((folder / "deep").native()));
 }
 
+#ifndef _WIN32  // POSIX permissions
 TEST(Folder_Tree, AFolderWithoutPermissionsIsOneFailure) {
   if (::geteuid() == 0) GTEST_SKIP() << "root reads a folder whatever its permissions";
   Temp_Folder folder;
@@ -117,6 +127,7 @@ TEST(Folder_Tree, AFolderWithoutPermissionsIsOneFailure) {
   EXPECT_EQ(listing.Failures[0].Folder, folder / "closed");
   EXPECT_EQ(listing.Failures[0].Error, std::errc::permission_denied);
 }
+#endif
 
 TEST(Folder_Tree, ARootThatCannotBeListedGivesItsError) {
   Temp_Folder folder;

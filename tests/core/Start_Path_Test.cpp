@@ -11,6 +11,9 @@ namespace {
 using namespace Testing;
 
 TEST(StartPath, TellsFoldersFromFilesTheListShowsAndOthers) {
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links need a privilege on Windows";
+#endif
   Temp_Folder folder;
   std::filesystem::create_directory(folder / "music");
   Write_File(folder / "music" / "a.mp3", "x");

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Platform.h"
+
 namespace Orvane::Testing {
 
 // A fresh folder under the system's temporary folder, removed with its contents.
@@ -18,7 +20,8 @@ class Temp_Folder {
   Temp_Folder& operator=(const Temp_Folder&) = delete;
 
   const std::filesystem::path& Path() const { return Root; }
-  std::filesystem::path operator/(std::string_view name) const { return Root / name; }
+  // Names are UTF-8 on every system, as the core holds them.
+  std::filesystem::path operator/(std::string_view name) const { return Platform::Join(Root, name); }
 
  private:
   std::filesystem::path Root;
