@@ -5,6 +5,7 @@
 #include "platform/Prepared_Open.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace Orvane::Platform {
@@ -157,7 +159,7 @@ File File::Open_As(const std::filesystem::path& path, Access access, bool locked
     return file;
   }
   struct stat info {};
-  if (handed && !locked) {
+  if (handed && !locked && !prepared.Looked_By_Name) {
     info = prepared.Info;
   } else if (::fstat(file.Handle, &info) != 0) {
     error = Last_Error();
@@ -287,18 +289,34 @@ std::error_code File::Write_At(std::uint64_t offset, std::span<const char> data)
   return {};
 }
 
-// O_APPEND stays on once set: a tag is appended last, just before the close, and
-// Write_At turns it off again should anything follow. Each system call is paid
-// for once per file of a large folder.
+// Each append says RWF_APPEND with the write itself: the write goes at the end
+// as it is at that moment, with no second system call to turn O_APPEND on. A
+// kernel that does not know the flag gets O_APPEND, which then stays on: a tag
+// is appended last, just before the close, and Write_At turns it off again
+// should anything follow. Each system call is paid for once per file of a
+// large folder.
 std::error_code File::Append(std::span<const char> data) {
   Drop_Ahead_Bytes();
-  if (!Appending) {
-    if (::fcntl(Handle, F_SETFL, Flags | O_APPEND) != 0) return Last_Error();
-    Appending = true;
-  }
+  static std::atomic<bool> append_flag_known{true};
   std::size_t done = 0;
   while (done < data.size()) {
-    const ssize_t put = ::write(Handle, data.data() + done, data.size() - done);
+    ssize_t put = -1;
+    if (!Appending && append_flag_known.load(std::memory_order_relaxed)) {
+      iovec part{const_cast<char*>(data.data() + done), data.size() - done};
+      // Offset -1: the handle's position moves just past the bytes, as a write
+      // with O_APPEND leaves it.
+      put = ::pwritev2(Handle, &part, 1, -1, RWF_APPEND);
+      if (put < 0 && (errno == EOPNOTSUPP || errno == EINVAL || errno == ENOSYS)) {
+        append_flag_known.store(false, std::memory_order_relaxed);
+        continue;
+      }
+    } else {
+      if (!Appending) {
+        if (::fcntl(Handle, F_SETFL, Flags | O_APPEND) != 0) return Last_Error();
+        Appending = true;
+      }
+      put = ::write(Handle, data.data() + done, data.size() - done);
+    }
     if (put < 0) {
       if (errno == EINTR) continue;
       return Last_Error();

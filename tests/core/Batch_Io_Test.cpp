@@ -273,9 +273,10 @@ TEST(BatchIo, AnOpenIsHandedOnlyToItsOwnFile) {
   EXPECT_EQ(open_handles(), before);
 }
 
-// Makes io_uring_setup fail with EPERM in this process from now on, as a
-// seccomp profile of a container does; false where that cannot be done.
-bool Refuse_Io_Uring() {
+// Makes the system call `number` fail with `error` in this process from now on,
+// as a container's seccomp profile or an older kernel does; false where that
+// cannot be done.
+bool Refuse_Call(unsigned number, unsigned error) {
 #if defined(__x86_64__)
   const unsigned arch = AUDIT_ARCH_X86_64;
 #elif defined(__aarch64__)
@@ -288,36 +289,56 @@ bool Refuse_Io_Uring() {
       BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, arch, 1, 0),
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_io_uring_setup, 0, 1),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, number, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | error),
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
   };
   sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
   return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
 
+bool Refuse_Io_Uring() { return Refuse_Call(__NR_io_uring_setup, EPERM); }
+
+// Runs the folder operation `name` in a child process under `refuse` and tells
+// whether it did what a run here did: 0 the same, 1 not, 2 the refusal could not
+// be made.
+int Same_When_Refused(const std::string& name, bool batched, const std::function<bool()>& refuse) {
+  Outcome_Of_Run expected;
+  {
+    const Scoped_Way way(false, true);
+    expected = Run_In_New_Folder(Operations().at(name));
+  }
+  const pid_t child = ::fork();
+  if (child < 0) return 1;
+  if (child == 0) {
+    if (!refuse()) ::_exit(2);
+    const Scoped_Way way(batched, !batched);
+    ::_exit(Run_In_New_Folder(Operations().at(name)) == expected ? 0 : 1);
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return 1;
+  return WEXITSTATUS(status);
+}
+
 // Where io_uring is refused, the operations go one call at a time, and do the
 // same. Run in a child process, which alone the refusal binds.
 TEST(BatchIo, TheRefusedRingFallsBackToPlainCalls) {
   if (Platform::Io_Path_In_Use() != Io_Path::Uring) GTEST_SKIP() << "io_uring is not used here to begin with";
-  Outcome_Of_Run expected;
-  {
-    const Scoped_Way way(false, true);
-    expected = Run_In_New_Folder(Operations().at("Set"));
+  // Whether io_uring is used was settled before the refusal: the ring itself fails.
+  const int result = Same_When_Refused("Set", true, Refuse_Io_Uring);
+  if (result == 2) GTEST_SKIP() << "a seccomp filter cannot be installed here";
+  EXPECT_EQ(result, 0) << "the run with io_uring refused differed from the plain run";
+}
+
+// A kernel that does not know RWF_APPEND refuses it: the tags that are
+// appended then go by O_APPEND, and every file ends as it does here. Both
+// ways, since the ring's writes are not the plain calls'.
+TEST(BatchIo, AppendsWithoutTheAppendFlagDoTheSame) {
+  for (const bool batched : {false, true}) {
+    const int result = Same_When_Refused("Set", batched, [] { return Refuse_Call(__NR_pwritev2, EOPNOTSUPP); });
+    if (result == 2) GTEST_SKIP() << "a seccomp filter cannot be installed here";
+    EXPECT_EQ(result, 0) << "appends without RWF_APPEND differed, batched: " << batched;
   }
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (!Refuse_Io_Uring()) ::_exit(2);
-    const Scoped_Way way(true, false);
-    // Whether io_uring is used was settled before the refusal: the ring itself fails.
-    ::_exit(Run_In_New_Folder(Operations().at("Set")) == expected ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "a seccomp filter cannot be installed here";
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the run with io_uring refused differed from the plain run";
 }
 
 }  // namespace
