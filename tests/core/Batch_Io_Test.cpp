@@ -71,6 +71,10 @@ void Fill_Folder(const std::filesystem::path& folder) {
   Write_File(folder / "cut%20short.mp3", std::string("ID3\x03\0\0\0\0\x10\0", 10) + Audio(40));
   Write_File(folder / "x_y.mp3", Audio(50) + Tag_Bytes_Of("Y", "X"));
   Write_File(folder / "x y.mp3", Audio(60));
+  // A clean name that is taken: a failure of every clean-up whoever runs it
+  // (a file that refuses writes stops a rename only where root made it immutable).
+  Write_File(folder / "clash%20.mp3", Audio(70));
+  Write_File(folder / "clash .mp3", Audio(80));
   Write_File(folder / "short.mp3", "TA");
   Write_File(folder / "empty.mp3", "");
   EXPECT_EQ(::mkfifo((folder / "Artist_105_fifo%20.mp3").c_str(), 0644), 0);
