@@ -3,12 +3,15 @@
 // status is taken and the reads of its first and last bytes go out the same
 // way. For a file opened to be written, the status goes out with the open, by
 // name: the write looks at the file again under its lock anyway, and uses what
-// was read ahead only when both looks agree. Completions arrive in any order and are kept by file until the loop asks
+// was read ahead only when both looks agree. Where a close reports nothing, the
+// loop's closes of these files go out with the next requests too. Completions arrive in any order and are kept by file until the loop asks
 // for that file; the loop asks in its own order, so what it reports keeps it.
 
 #include <fcntl.h>
 #include <liburing.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -32,8 +35,8 @@ namespace {
 
 // What a completion was for, in the low bits of its user data; the file's slot
 // is above them.
-enum Kind : std::uint64_t { Open_Done = 0, Head_Done = 1, Tail_Done = 2, Status_Done = 3 };
-constexpr std::uint64_t Kind_Bits = 2;
+enum Kind : std::uint64_t { Open_Done = 0, Head_Done = 1, Tail_Done = 2, Status_Done = 3, Close_Done = 4 };
+constexpr std::uint64_t Kind_Bits = 3;
 
 constexpr std::size_t No_File = std::numeric_limits<std::size_t>::max();
 
@@ -46,6 +49,27 @@ int Make_Ring(unsigned entries, io_uring& ring) {
   int result = io_uring_queue_init(entries, &ring, quiet);
   if (result == -EINVAL) result = io_uring_queue_init(entries, &ring, 0);
   return result;
+}
+
+// Whether a close of a file in the folder can report anything: on these file
+// systems it cannot (they have nothing to flush at a close; an overlay passes
+// the close to its upper layer, which is one of them), so the loop need not
+// wait for it. Elsewhere (NFS, FUSE, ...) a close may report a write that
+// failed, and the loop closes the file itself.
+bool Close_Reports_Nothing(int folder_handle) {
+  struct statfs info {};
+  if (::fstatfs(folder_handle, &info) != 0) return false;
+  switch (static_cast<unsigned long>(info.f_type)) {
+    case EXT4_SUPER_MAGIC:  // ext2 and ext3 too
+    case XFS_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+    case TMPFS_MAGIC:
+    case F2FS_SUPER_MAGIC:
+    case OVERLAYFS_SUPER_MAGIC:
+      return true;
+    default:
+      return false;
+  }
 }
 
 // The status statx gave, as fstat gives it.
@@ -84,7 +108,18 @@ struct Uring_Batch::Ring {
     std::string Tail;
   };
 
+  // A close queued by Close_Later: which file it is, until it is done.
+  struct Queued_Close {
+    std::uint64_t Id = 0;
+    dev_t Device = 0;
+    ino_t Inode = 0;
+  };
+
   io_uring Uring{};
+  Ring* Outer = nullptr;  // the batch that closed files on this thread before this one
+  bool Closes_Allowed = false;
+  std::vector<Queued_Close> Closes;
+  std::uint64_t Next_Close = 0;
   int Folder_Handle = -1;
   std::filesystem::path Folder;
   std::size_t Count = 0;
@@ -196,6 +231,11 @@ struct Uring_Batch::Ring {
     const std::uint64_t data = completion.user_data;
     const auto slot_number = static_cast<std::size_t>(data >> Kind_Bits);
     const auto kind = static_cast<Kind>(data & ((1u << Kind_Bits) - 1));
+    if (kind == Close_Done) {
+      // Whatever it reported: on these file systems, nothing that concerns the file.
+      std::erase_if(Closes, [&](const Queued_Close& close) { return close.Id == (data >> Kind_Bits); });
+      return;
+    }
     if (kind == Open_Done) {
       Opened(slot_number, completion.res);
       return;
@@ -280,8 +320,44 @@ struct Uring_Batch::Ring {
       if (!Broken) (void)Wait_Until_Done(slot);
       if (slot.Pending == 0 || !Broken) Close(slot);
     }
+    while (!Broken && !Closes.empty()) {
+      if (!Wait()) break;
+    }
+  }
+
+  // Waits for the queued closes of the file `about` (of every file, without one).
+  void Settle(const struct stat* about) {
+    const auto waited_for = [&](const Queued_Close& close) {
+      return about == nullptr || (close.Device == about->st_dev && close.Inode == about->st_ino);
+    };
+    while (!Broken && std::any_of(Closes.begin(), Closes.end(), waited_for)) {
+      if (!Wait()) break;
+    }
   }
 };
+
+namespace {
+
+// The batch whose ring takes this thread's closes (Close_Later), if any.
+thread_local Uring_Batch::Ring* Closer = nullptr;
+
+}  // namespace
+
+bool Close_Later(int handle, dev_t device, ino_t inode) {
+  Uring_Batch::Ring* ring = Closer;
+  if (ring == nullptr || ring->Broken) return false;
+  io_uring_sqe* entry = ring->Entry();
+  if (entry == nullptr) return false;
+  const std::uint64_t id = ring->Next_Close++;
+  io_uring_prep_close(entry, handle);
+  io_uring_sqe_set_data64(entry, (id << Kind_Bits) | Close_Done);
+  ring->Closes.push_back({id, device, inode});
+  return true;
+}
+
+void Settle_Closes(const struct stat* about) {
+  if (Closer != nullptr) Closer->Settle(about);
+}
 
 bool Uring_Batch::Available() {
   static const bool available = [] {
@@ -307,13 +383,17 @@ bool Uring_Batch::Start(int folder_handle, const std::filesystem::path& folder, 
   ring->Want = wanted;
   ring->Flags = Open_Flags(wanted.For_Writing);
   ring->Slots.resize(in_flight);
+  ring->Closes_Allowed = Close_Reports_Nothing(folder_handle);
+  ring->Outer = Closer;
   Impl = ring.release();
+  Closer = Impl;
   return true;
 }
 
 Uring_Batch::~Uring_Batch() {
   if (Impl == nullptr) return;
   Impl->Drain();
+  if (Closer == Impl) Closer = Impl->Outer;
   // Requests still in flight on a ring that failed would write into freed
   // buffers: their slots are left behind instead.
   if (Impl->Broken && std::any_of(Impl->Slots.begin(), Impl->Slots.end(), [](const Ring::Slot& slot) {
@@ -343,6 +423,7 @@ bool Uring_Batch::Take(std::size_t index, Prepared_Open& open) {
   open.Flags = ring.Flags;
   open.Info = slot.Info;
   open.Looked_By_Name = ring.Want.For_Writing;
+  open.Close_By_Batch = ring.Closes_Allowed;
   if (slot.Bytes_Whole) {
     open.Head = std::move(slot.Head);
     open.Tail = std::move(slot.Tail);

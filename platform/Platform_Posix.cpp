@@ -153,7 +153,9 @@ File File::Open_As(const std::filesystem::path& path, Access access, bool locked
     return file;
   }
   // The lock comes before the look at the length: what another program wrote
-  // while this one waited counts.
+  // while this one waited counts. A close of this file still queued would hold
+  // the lock against it.
+  if (locked) Posix::Settle_Closes(handed ? &prepared.Info : nullptr);
   if (locked && (error = Take_Lock(file.Handle))) {
     file.Close();
     return file;
@@ -177,12 +179,18 @@ File File::Open_As(const std::filesystem::path& path, Access access, bool locked
     return file;
   }
   file.Opened = Status_From(info);
+  if (handed && prepared.Close_By_Batch) {
+    file.Close_By_Batch = true;
+    file.Device = static_cast<std::uint64_t>(info.st_dev);
+    file.Inode = static_cast<std::uint64_t>(info.st_ino);
+  }
   links = static_cast<std::uint64_t>(info.st_nlink);
   return file;
 }
 
 std::error_code File::Lock() {
   Drop_Ahead_Bytes();
+  Posix::Settle_Closes();
   if (const std::error_code error = Take_Lock(Handle)) return error;
   // What another program wrote while this one waited counts: the status is the
   // one the read-modify-write starts from.
@@ -210,6 +218,9 @@ File::File(File&& other) noexcept
     : Handle(other.Handle),
       Flags(other.Flags),
       Appending(other.Appending),
+      Close_By_Batch(other.Close_By_Batch),
+      Device(other.Device),
+      Inode(other.Inode),
       Opened(other.Opened),
       Ahead_Head(std::move(other.Ahead_Head)),
       Ahead_Tail(std::move(other.Ahead_Tail)) {
@@ -223,6 +234,9 @@ File& File::operator=(File&& other) noexcept {
     Handle = other.Handle;
     Flags = other.Flags;
     Appending = other.Appending;
+    Close_By_Batch = other.Close_By_Batch;
+    Device = other.Device;
+    Inode = other.Inode;
     Opened = other.Opened;
     Ahead_Head = std::move(other.Ahead_Head);
     Ahead_Tail = std::move(other.Ahead_Tail);
@@ -359,6 +373,9 @@ std::error_code File::Close() {
   if (Handle < 0) return {};
   const int handle = Handle;
   Handle = -1;
+  // Where a close can report nothing, the batch's ring closes the file with the
+  // next files' opens.
+  if (Close_By_Batch && Posix::Close_Later(handle, static_cast<dev_t>(Device), static_cast<ino_t>(Inode))) return {};
   // Linux closes the descriptor even when close() reports EINTR, so never retry.
   if (::close(handle) != 0 && errno != EINTR) return Last_Error();
   return {};
@@ -592,6 +609,7 @@ Append_File::~Append_File() {
 }
 
 std::error_code Append_File::Lock(bool exclusive, const std::function<void()>& waiting) {
+  Posix::Settle_Closes();
   const int kind = exclusive ? LOCK_EX : LOCK_SH;
   int result = ::flock(Handle, kind | LOCK_NB);
   if (result != 0 && errno == EWOULDBLOCK) {

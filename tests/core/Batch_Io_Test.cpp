@@ -6,6 +6,8 @@
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -275,6 +277,55 @@ TEST(BatchIo, AnOpenIsHandedOnlyToItsOwnFile) {
     EXPECT_EQ(Read_Tag_From(folder / "c.mp3").Tag.Title[0], 'c');
   }
   EXPECT_EQ(open_handles(), before);
+}
+
+// Whether a lock on the file can be had at once, by a handle of its own.
+bool Lock_Is_Free(const std::filesystem::path& path) {
+  const int handle = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (handle < 0) return false;
+  const bool free = ::flock(handle, LOCK_EX | LOCK_NB) == 0;
+  ::close(handle);
+  return free;
+}
+
+// The ring may close the files it opened for a write later, with its next
+// requests; until then the closed handle still holds the file's lock. A second
+// locked open of the same file must see that close done first, or it would
+// wait for itself for ever; and nothing is left open once the batch ends.
+TEST(BatchIo, AFileClosedByTheRingCanBeLockedAgainAtOnce) {
+  if (Platform::Io_Path_In_Use() != Io_Path::Uring) GTEST_SKIP() << "io_uring is not used here";
+  Temp_Folder folder;
+  const std::vector<std::string> names = {"a.mp3", "b.mp3", "c.mp3"};
+  for (const std::string& name : names) Write_File(folder / name, Audio(400) + Tag_Bytes_Of(name, "A"));
+  const auto open_handles = [] {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator());
+  };
+  const auto before = open_handles();
+  Read_Ahead_Settings settings = Platform::Read_Ahead_Defaults();
+  settings.Batched = true;
+  settings.For_Writing = true;
+  {
+    Platform::Read_Ahead ahead(
+        folder.Path(), names.size(), [&](std::size_t index) { return std::string_view(names[index]); }, settings);
+    ahead.Reached(0);
+    std::error_code error;
+    Platform::File first = Platform::File::Open_Locked(folder / "a.mp3", Platform::File::Access::Read_Write, error);
+    ASSERT_FALSE(error);
+    const auto open_before_close = open_handles();
+    ASSERT_FALSE(first.Close());
+    if (open_handles() < open_before_close) {
+      GTEST_SKIP() << "the file system here may report at a close, so the loop closes its files itself";
+    }
+    EXPECT_FALSE(Lock_Is_Free(folder / "a.mp3")) << "the close was queued, yet the lock is free already";
+    // A wait for its own lock would never end: the alarm ends the test instead.
+    ::alarm(20);
+    std::error_code again_error;
+    Platform::File again = Platform::File::Open_Locked(folder / "a.mp3", Platform::File::Access::Read_Write, again_error);
+    ::alarm(0);
+    EXPECT_FALSE(again_error);
+  }
+  EXPECT_EQ(open_handles(), before);
+  EXPECT_TRUE(Lock_Is_Free(folder / "a.mp3"));
 }
 
 // Makes the system call `number` fail with `error` in this process from now on,
