@@ -20,10 +20,10 @@
 #include <string>
 #include <vector>
 
+#include "core/Folder_Operations.h"
 #include "core/Test_Files.h"
 #include "editing/Batch.h"
 #include "editing/Folder.h"
-#include "editing/Id3v2_Step.h"
 #include "platform/Read_Ahead.h"
 #include "tag/Tag_File.h"
 
@@ -100,24 +100,7 @@ struct Outcome_Of_Run {
   bool operator==(const Outcome_Of_Run&) const = default;
 };
 
-using Operation = std::function<Folder_Summary(const std::filesystem::path&, const File_Observer&)>;
-
-File_Observer Stop_After(const File_Observer& observer, std::stop_source& stop, std::size_t files) {
-  return [&observer, &stop, files](const File_Result& result, std::size_t done, std::size_t total) {
-    observer(result, done, total);
-    if (done == files) stop.request_stop();
-  };
-}
-
-// The folder's MP3 files as a set chosen one by one.
-File_Set Mp3_Set(const std::filesystem::path& folder) {
-  std::error_code error;
-  Name_List names = List_Folder(folder, error);
-  names.Keep_If([](std::string_view name) { return Is_Mp3_Name(name); });
-  return {folder, names};
-}
-
-Outcome_Of_Run Run_In_New_Folder(const Operation& operation) {
+Outcome_Of_Run Run_In_New_Folder(const Folder_Operation& operation) {
   Temp_Folder folder;
   Fill_Folder(folder.Path());
   Outcome_Of_Run outcome;
@@ -133,66 +116,8 @@ Outcome_Of_Run Run_In_New_Folder(const Operation& operation) {
   return outcome;
 }
 
-const std::map<std::string, Operation>& Operations() {
-  static const Field_Values values = [] {
-    Field_Values set;
-    set.Texts[0] = "Set title";
-    set.Genre = 17;
-    set.Track = 3;
-    return set;
-  }();
-  static const std::map<std::string, Operation> operations = {
-      {"File to Tag", [](auto& folder, auto& observer) { return File_To_Tag_Folder(folder, observer); }},
-      {"File to Tag, dry run",
-       [](auto& folder, auto& observer) { return File_To_Tag_Folder(folder, observer, {}, true); }},
-      {"Tag to File", [](auto& folder, auto& observer) { return Tag_To_File_Folder(folder, false, observer); }},
-      {"Remove %20",
-       [](auto& folder, auto& observer) { return Clean_Names_Folder(folder, Percent_20, false, observer); }},
-      {"Remove Underscores",
-       [](auto& folder, auto& observer) { return Clean_Names_Folder(folder, Underscore, false, observer); }},
-      {"Set", [](auto& folder, auto& observer) { return Set_Fields_Folder(folder, values, observer); }},
-      {"Set, dry run", [](auto& folder, auto& observer) { return Set_Fields_Folder(folder, values, observer, {}, true); }},
-      {"Set, stopped",
-       [](auto& folder, auto& observer) {
-         std::stop_source stop;
-         return Set_Fields_Folder(folder, values, Stop_After(observer, stop, 37), stop.get_token());
-       }},
-      {"Set on a set whose files vanish",
-       [](auto& folder, auto& observer) {
-         const File_Set files = Mp3_Set(folder);
-         std::size_t visits = 0;
-         // Each visit removes the file two further on, which the batch has opened by then.
-         return For_Each_Listed_File(files, observer, [&](const std::filesystem::path& file) {
-           if (++visits + 1 < files.Files.size()) {
-             std::error_code ignored;
-             std::filesystem::remove(folder / std::string(files.Files[visits + 1]), ignored);
-           }
-           return Set_Fields(file, values, false, nullptr);
-         });
-       }},
-      {"ID3v2 to Tags",
-       [](auto& folder, auto& observer) {
-         return For_Each_Mp3_File(folder, observer,
-                                  [](const std::filesystem::path& file) { return Id3v2_To_Tag(file); });
-       }},
-      {"Tags to ID3v2",
-       [](auto& folder, auto& observer) {
-         return For_Each_Mp3_File(folder, observer,
-                                  [](const std::filesystem::path& file) { return Tag_To_Id3v2(file); });
-       }},
-      {"File to Tag, ID3v2 kept in step",
-       [](auto& folder, auto& observer) {
-         return For_Each_Mp3_File(folder, observer, [](const std::filesystem::path& file) {
-           return Keep_Id3v2_In_Step(file, Texts_Of_Name(file), false,
-                                     [&](Change_Recorder* recorder) { return File_To_Tag(file, false, recorder); });
-         });
-       }},
-  };
-  return operations;
-}
-
 TEST(BatchIo, FolderOperationsDoTheSameOnEveryPath) {
-  for (const auto& [name, operation] : Operations()) {
+  for (const auto& [name, operation] : Folder_Operations()) {
     SCOPED_TRACE(name);
     Outcome_Of_Run without;
     {
@@ -303,7 +228,7 @@ TEST(BatchIo, TheRefusedRingFallsBackToPlainCalls) {
   Outcome_Of_Run expected;
   {
     const Scoped_Way way(false, true);
-    expected = Run_In_New_Folder(Operations().at("Set"));
+    expected = Run_In_New_Folder(Folder_Operations().at("Update All Tags"));
   }
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
@@ -311,7 +236,7 @@ TEST(BatchIo, TheRefusedRingFallsBackToPlainCalls) {
     if (!Refuse_Io_Uring()) ::_exit(2);
     const Scoped_Way way(true, false);
     // Whether io_uring is used was settled before the refusal: the ring itself fails.
-    ::_exit(Run_In_New_Folder(Operations().at("Set")) == expected ? 0 : 1);
+    ::_exit(Run_In_New_Folder(Folder_Operations().at("Update All Tags")) == expected ? 0 : 1);
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
