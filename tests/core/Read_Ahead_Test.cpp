@@ -66,9 +66,12 @@ Read_Ahead_Settings Parallel() {
 
 // A folder where the operations meet collisions and failures among ordinary
 // files: tags that want one name, names whose clean form is taken, a FIFO (on
-// POSIX), an ID3v2 tag that runs past the end of its file and, where the system
-// allows, a file that refuses writes (and, as root on POSIX, renames). Returns
-// whether the locked file could be made.
+// POSIX; Windows has a file another program holds open instead, Busy_Name, for
+// the caller to hold), an ID3v2 tag that runs past the end of its file and,
+// where the system allows, a file that refuses writes (and, as root on POSIX,
+// renames). Returns whether the locked file could be made.
+constexpr std::string_view Busy_Name = "Artist_105_busy%20.mp3";
+
 bool Fill_Folder(const std::filesystem::path& folder) {
   for (int i = 0; i < 30; ++i) {
     const std::string n = std::to_string(100 + i);
@@ -88,6 +91,7 @@ bool Fill_Folder(const std::filesystem::path& folder) {
   Write_File(folder / "short.mp3", "TA");
   Write_File(folder / "Artist_108_locked%20.mp3", Audio(90) + Tag_Bytes_Of("Locked", "A"));
 #ifdef _WIN32
+  Write_File(folder / Busy_Name, Audio(100) + Tag_Bytes_Of("Busy", "A"));
   return Make_Unwritable(folder / "Artist_108_locked%20.mp3");
 #else
   EXPECT_EQ(::mkfifo((folder / "Artist_105_fifo%20.mp3").c_str(), 0644), 0);
@@ -135,12 +139,25 @@ Told Run_Operation(const Folder_Operation& operation, const std::filesystem::pat
 }
 
 TEST(ReadAhead, FolderOperationsDoTheSameWithReadsInFlight) {
+  std::vector<std::string> left_out;
   for (const auto& [name, operation] : Folder_Operations()) {
     SCOPED_TRACE(name);
+    // Wine keeps the name of a file removed while another handle has it open
+    // until that handle closes (Windows since 10 removes it at once): a file
+    // removed while a reading thread has it open is still there for the loop.
+    if (Under_Wine() && name.find("vanish") != std::string::npos) {
+      left_out.push_back(name);
+      continue;
+    }
     Temp_Folder one_by_one;
     Temp_Folder in_flight;
     const bool locked = Fill_Folder(one_by_one.Path());
     ASSERT_EQ(Fill_Folder(in_flight.Path()), locked);
+#ifdef _WIN32
+    const Held_Open busy_one(one_by_one / Busy_Name);
+    const Held_Open busy_in_flight(in_flight / Busy_Name);
+    ASSERT_TRUE(busy_one.Holding() && busy_in_flight.Holding());
+#endif
     ASSERT_EQ(Contents(one_by_one.Path()), Contents(in_flight.Path()));
 
     Told sequential;
@@ -163,6 +180,10 @@ TEST(ReadAhead, FolderOperationsDoTheSameWithReadsInFlight) {
     if (name.find("dry run") == std::string::npos) {
       EXPECT_GT(sequential.Changed, 0u);
     }
+  }
+  if (!left_out.empty()) {
+    GTEST_SKIP() << "\"" << left_out.front() << "\" was left out: under Wine a removed file stays while a reading "
+                 << "thread has it open; every other operation was compared";
   }
 }
 

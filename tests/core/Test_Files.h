@@ -93,6 +93,25 @@ bool Set_Immutable(const std::filesystem::path& path, bool immutable);
 // disk; false where the file system cannot hold such a file.
 bool Make_Sparse_File(const std::filesystem::path& path, std::uint64_t length);
 
+// Holds the file open without sharing it while it lives, as a player holds the
+// file it plays: on Windows no one else may then open, rename or remove it.
+// Elsewhere nothing is held, and Holding() is false.
+class Held_Open {
+ public:
+  explicit Held_Open(const std::filesystem::path& path);
+  ~Held_Open();
+  Held_Open(const Held_Open&) = delete;
+  Held_Open& operator=(const Held_Open&) = delete;
+  bool Holding() const { return Handle != nullptr; }
+
+ private:
+  void* Handle = nullptr;
+};
+
+// Whether the tests run under Wine, whose Windows differs from Windows itself
+// in a few ways the tests must allow for.
+bool Under_Wine();
+
 // Makes the file refuse writes, for root too: as root through the immutable flag
 // (which refuses renames as well), otherwise through the permission bits. Returns
 // false when that is impossible here; the caller then skips its test. Undone by

@@ -46,6 +46,11 @@ bool Make_Sparse_File(const std::filesystem::path& path, std::uint64_t length) {
   return made;
 }
 
+Held_Open::Held_Open(const std::filesystem::path&) {}
+Held_Open::~Held_Open() = default;
+
+bool Under_Wine() { return false; }
+
 File_Identity Identity_Of(const std::filesystem::path& path) {
   struct stat info {};
   if (::lstat(path.c_str(), &info) != 0) return {};

@@ -66,6 +66,21 @@ bool Make_Sparse_File(const std::filesystem::path& path, std::uint64_t length) {
   return made;
 }
 
+Held_Open::Held_Open(const std::filesystem::path& path) {
+  const HANDLE handle = ::CreateFileW(Platform::Win::Api_Path(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle != INVALID_HANDLE_VALUE) Handle = handle;
+}
+
+Held_Open::~Held_Open() {
+  if (Handle != nullptr) ::CloseHandle(Handle);
+}
+
+bool Under_Wine() {
+  const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+  return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
 File_Identity Identity_Of(const std::filesystem::path& path) {
   const HANDLE handle = ::CreateFileW(Platform::Win::Api_Path(path).c_str(), 0,
                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
