@@ -58,11 +58,15 @@ void Reporter::Report(const File_Result& result) {
     }
     return Failure(result.Path, reason);
   }
-  std::string line = Change_ == Change::Tag ? (Dry_Run ? "would tag: " : "tagged: ")
-                     : Dry_Run                ? "would rename: "
-                                              : "renamed: ";
-  line += Out_Path(result.Path);
-  if (Change_ == Change::Rename) line += " -> " + Out_Path(result.New_Path);
+  std::string& line = Line_;
+  line = Change_ == Change::Tag ? (Dry_Run ? "would tag: " : "tagged: ")
+         : Dry_Run              ? "would rename: "
+                                : "renamed: ";
+  Append_Out_Path(line, Platform::Path_Bytes(result.Path));
+  if (Change_ == Change::Rename) {
+    line += " -> ";
+    Append_Out_Path(line, Platform::Path_Bytes(result.New_Path));
+  }
   if (Change_ == Change::Tag && result.Planned) line += ": " + Planned_Changes(*result.Planned);
   if (Change_ == Change::Tag && Dry_Run && !result.Replaced.empty()) line += ": " + Replaced_Fields(result.Replaced);
   line += Line_End_;

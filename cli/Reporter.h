@@ -90,6 +90,7 @@ class Reporter {
   bool Stdout_Is_Terminal;
   bool Stderr_Is_Terminal;
   char Line_End_ = '\n';
+  std::string Line_;  // the line Report builds, its buffer kept from file to file
   std::size_t Failures = 0;
   std::size_t Files_Done = 0;
   std::stop_source Stop;

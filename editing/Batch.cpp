@@ -267,9 +267,9 @@ void Change_Tag(File_Result& result, const Tag_Change& change, bool dry_run, Cha
   }
 }
 
-File_Result File_To_Tag(const std::filesystem::path& file, bool dry_run, Change_Recorder* recorder) {
+File_Result File_To_Tag(std::filesystem::path file, bool dry_run, Change_Recorder* recorder) {
   const Name_Parts parts = Read_Name(Display_Name(Platform::Name_Of(file)));
-  File_Result result{file, {}, Outcome::Changed, {}, false};
+  File_Result result{std::move(file), {}, Outcome::Changed, {}, false};
   Change_Tag(
       result,
       [&](TagInfo& tag, bool had_tag) {
@@ -287,7 +287,7 @@ Folder_Summary File_To_Tag_Folder(const std::filesystem::path& folder, const Fil
                                   const Kept_Out* kept_out) {
   return For_Each_File(
       folder, Mp3_Name, observer, stop,
-      [&](const std::filesystem::path& file) { return File_To_Tag(file, dry_run, recorder); }, kept_out,
+      [&](std::filesystem::path file) { return File_To_Tag(std::move(file), dry_run, recorder); }, kept_out,
       Tag_Writes_Ahead(dry_run));
 }
 
@@ -320,7 +320,7 @@ File_Result Tag_To_File(const std::filesystem::path& file, const std::filesystem
 Folder_Summary File_To_Tag_Files(const File_Set& files, const File_Observer& observer, std::stop_token stop,
                                  bool dry_run, Change_Recorder* recorder, const Kept_Out* kept_out) {
   return For_Each_In_Set(
-      files, observer, stop, [&](const std::filesystem::path& file) { return File_To_Tag(file, dry_run, recorder); },
+      files, observer, stop, [&](std::filesystem::path file) { return File_To_Tag(std::move(file), dry_run, recorder); },
       kept_out, Tag_Writes_Ahead(dry_run));
 }
 
@@ -396,9 +396,11 @@ Folder_Summary Clean_Names_Folder(const std::filesystem::path& folder, std::stri
       kept_out, ahead, [pattern](std::string_view name) { return name.find(pattern) != std::string_view::npos; });
 }
 
-File_Result Set_Fields(const std::filesystem::path& file, const Field_Values& values, bool dry_run,
+File_Result Set_Fields(std::filesystem::path file, const Field_Values& values, bool dry_run,
                        Change_Recorder* recorder) {
-  File_Result result{file, {}, Outcome::Changed, {}, false};
+  // The path is the result's: moved, not copied, since a path copies every one
+  // of its parts.
+  File_Result result{std::move(file), {}, Outcome::Changed, {}, false};
   Change_Tag(
       result,
       [&](TagInfo& tag, bool had_tag) {
@@ -430,7 +432,7 @@ Folder_Summary Set_Fields_Folder(const std::filesystem::path& folder, const Fiel
                                  Change_Recorder* recorder, const Kept_Out* kept_out) {
   return For_Each_File(
       folder, Mp3_Name, observer, stop,
-      [&](const std::filesystem::path& file) { return Set_Fields(file, values, dry_run, recorder); }, kept_out,
+      [&](std::filesystem::path file) { return Set_Fields(std::move(file), values, dry_run, recorder); }, kept_out,
       Tag_Writes_Ahead(dry_run));
 }
 
@@ -439,7 +441,7 @@ Folder_Summary Set_Fields_Files(const File_Set& files, const Field_Values& value
                                 const Kept_Out* kept_out) {
   return For_Each_In_Set(
       files, observer, stop,
-      [&](const std::filesystem::path& file) { return Set_Fields(file, values, dry_run, recorder); }, kept_out,
+      [&](std::filesystem::path file) { return Set_Fields(std::move(file), values, dry_run, recorder); }, kept_out,
       Tag_Writes_Ahead(dry_run));
 }
 

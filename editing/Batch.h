@@ -140,7 +140,7 @@ void Change_Tag(File_Result& result, const Tag_Change& change, bool dry_run, Cha
 
 // "File to Tag": writes the artist and title read from the file's name into its
 // tag (appending one when it has none), keeping album, year, comment and genre.
-File_Result File_To_Tag(const std::filesystem::path& file, bool dry_run = false, Change_Recorder* recorder = nullptr);
+File_Result File_To_Tag(std::filesystem::path file, bool dry_run = false, Change_Recorder* recorder = nullptr);
 // Each file of the folder whose name passes the MP3 test, but those `kept_out` holds.
 Folder_Summary File_To_Tag_Folder(const std::filesystem::path& folder, const File_Observer& observer = {},
                                   std::stop_token stop = {}, bool dry_run = false, Change_Recorder* recorder = nullptr,
@@ -217,7 +217,7 @@ struct Field_Values {
 };
 // Writes the values into the file's tag by the field rule; a file without a tag
 // gets one (blank but for the values). Every file is written, also with no value.
-File_Result Set_Fields(const std::filesystem::path& file, const Field_Values& values, bool dry_run = false,
+File_Result Set_Fields(std::filesystem::path file, const Field_Values& values, bool dry_run = false,
                        Change_Recorder* recorder = nullptr);
 // Each file of the folder whose name passes the MP3 test, but those `kept_out` holds.
 Folder_Summary Set_Fields_Folder(const std::filesystem::path& folder, const Field_Values& values,

@@ -14,4 +14,8 @@ Uring_Batch::~Uring_Batch() = default;
 
 bool Uring_Batch::Take(std::size_t, Prepared_Open&) { return false; }
 
+bool Close_Later(int, dev_t, ino_t) { return false; }
+
+void Settle_Closes(const struct stat*) {}
+
 }  // namespace Orvane::Platform::Posix

@@ -1,12 +1,18 @@
 // The batched read-ahead through io_uring: the opens of the coming files go out
 // many at a time with one system call; as each open completes, the file's
 // status is taken and the reads of its first and last bytes go out the same
-// way. Completions arrive in any order and are kept by file until the loop asks
+// way. For a file opened to be written, the status goes out with the open, by
+// name: the write looks at the file again under its lock anyway, and uses what
+// was read ahead only when both looks agree. Where a close reports nothing, the
+// loop's closes of these files go out with the next requests too. Completions arrive in any order and are kept by file until the loop asks
 // for that file; the loop asks in its own order, so what it reports keeps it.
 
 #include <fcntl.h>
 #include <liburing.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +21,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,8 +35,8 @@ namespace {
 
 // What a completion was for, in the low bits of its user data; the file's slot
 // is above them.
-enum Kind : std::uint64_t { Open_Done = 0, Head_Done = 1, Tail_Done = 2 };
-constexpr std::uint64_t Kind_Bits = 2;
+enum Kind : std::uint64_t { Open_Done = 0, Head_Done = 1, Tail_Done = 2, Status_Done = 3, Close_Done = 4 };
+constexpr std::uint64_t Kind_Bits = 3;
 
 constexpr std::size_t No_File = std::numeric_limits<std::size_t>::max();
 
@@ -44,6 +51,43 @@ int Make_Ring(unsigned entries, io_uring& ring) {
   return result;
 }
 
+// Whether a close of a file in the folder can report anything: on these file
+// systems it cannot (they have nothing to flush at a close; an overlay passes
+// the close to its upper layer, which is one of them), so the loop need not
+// wait for it. Elsewhere (NFS, FUSE, ...) a close may report a write that
+// failed, and the loop closes the file itself.
+bool Close_Reports_Nothing(int folder_handle) {
+  struct statfs info {};
+  if (::fstatfs(folder_handle, &info) != 0) return false;
+  switch (static_cast<unsigned long>(info.f_type)) {
+    case EXT4_SUPER_MAGIC:  // ext2 and ext3 too
+    case XFS_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+    case TMPFS_MAGIC:
+    case F2FS_SUPER_MAGIC:
+    case OVERLAYFS_SUPER_MAGIC:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The status statx gave, as fstat gives it.
+struct stat Stat_Of(const struct statx& status) {
+  struct stat info {};
+  info.st_dev = makedev(status.stx_dev_major, status.stx_dev_minor);
+  info.st_ino = status.stx_ino;
+  info.st_mode = status.stx_mode;
+  info.st_nlink = status.stx_nlink;
+  info.st_uid = status.stx_uid;
+  info.st_gid = status.stx_gid;
+  info.st_size = static_cast<off_t>(status.stx_size);
+  info.st_mtim = {status.stx_mtime.tv_sec, status.stx_mtime.tv_nsec};
+  info.st_ctim = {status.stx_ctime.tv_sec, status.stx_ctime.tv_nsec};
+  info.st_atim = {status.stx_atime.tv_sec, status.stx_atime.tv_nsec};
+  return info;
+}
+
 }  // namespace
 
 struct Uring_Batch::Ring {
@@ -53,13 +97,29 @@ struct Uring_Batch::Ring {
     int Pending = 0;              // requests in flight
     int Handle = -1;
     bool Bytes_Whole = true;
+    // With the status taken by name: the open's and the status's results, each
+    // kept until both are in.
+    std::optional<int> Open_Result;
+    std::optional<int> Status_Result;
+    struct statx Status {};
     struct stat Info {};
     std::string Name;  // kept until the open has gone out
     std::string Head;
     std::string Tail;
   };
 
+  // A close queued by Close_Later: which file it is, until it is done.
+  struct Queued_Close {
+    std::uint64_t Id = 0;
+    dev_t Device = 0;
+    ino_t Inode = 0;
+  };
+
   io_uring Uring{};
+  Ring* Outer = nullptr;  // the batch that closed files on this thread before this one
+  bool Closes_Allowed = false;
+  std::vector<Queued_Close> Closes;
+  std::uint64_t Next_Close = 0;
   int Folder_Handle = -1;
   std::filesystem::path Folder;
   std::size_t Count = 0;
@@ -86,22 +146,66 @@ struct Uring_Batch::Ring {
     slot = Slot{};
   }
 
-  // The file opened: its status now, then the reads of its bytes.
+  // The file opened: its status now (or once the status by name is in), then
+  // the reads of its bytes.
   void Opened(std::size_t slot_number, int result) {
     Slot& slot = Slots[slot_number];
     --slot.Pending;
+    if (result >= 0) slot.Handle = result;
+    if (Want.For_Writing) {
+      slot.Open_Result = result;
+      Both_In(slot_number);
+      return;
+    }
     slot.Name.clear();
     if (result < 0) {
       slot.Done = true;
       return;
     }
-    slot.Handle = result;
     // A FIFO, a device or a folder is the loop's to refuse, as it refuses one
     // it opens itself.
-    if (::fstat(slot.Handle, &slot.Info) != 0 || !S_ISREG(slot.Info.st_mode)) {
-      ::close(slot.Handle);
-      slot.Handle = -1;
-      slot.Done = true;
+    if (::fstat(slot.Handle, &slot.Info) != 0) {
+      Give_Up(slot);
+      return;
+    }
+    Read(slot_number);
+  }
+
+  void Looked_At(std::size_t slot_number, int result) {
+    Slot& slot = Slots[slot_number];
+    --slot.Pending;
+    slot.Status_Result = result;
+    Both_In(slot_number);
+  }
+
+  // The open and the status by name are both in: the reads go out.
+  void Both_In(std::size_t slot_number) {
+    Slot& slot = Slots[slot_number];
+    if (!slot.Open_Result || !slot.Status_Result) return;
+    slot.Name.clear();
+    if (*slot.Open_Result < 0) {
+      slot.Done = slot.Pending == 0;
+      return;
+    }
+    if (*slot.Status_Result < 0) {
+      Give_Up(slot);
+      return;
+    }
+    slot.Info = Stat_Of(slot.Status);
+    Read(slot_number);
+  }
+
+  // Nothing read ahead: the loop opens the file itself and meets what this met.
+  void Give_Up(Slot& slot) {
+    ::close(slot.Handle);
+    slot.Handle = -1;
+    slot.Done = slot.Pending == 0;
+  }
+
+  void Read(std::size_t slot_number) {
+    Slot& slot = Slots[slot_number];
+    if (!S_ISREG(slot.Info.st_mode)) {
+      Give_Up(slot);
       return;
     }
     const auto size = static_cast<std::uint64_t>(slot.Info.st_size);
@@ -127,8 +231,17 @@ struct Uring_Batch::Ring {
     const std::uint64_t data = completion.user_data;
     const auto slot_number = static_cast<std::size_t>(data >> Kind_Bits);
     const auto kind = static_cast<Kind>(data & ((1u << Kind_Bits) - 1));
+    if (kind == Close_Done) {
+      // Whatever it reported: on these file systems, nothing that concerns the file.
+      std::erase_if(Closes, [&](const Queued_Close& close) { return close.Id == (data >> Kind_Bits); });
+      return;
+    }
     if (kind == Open_Done) {
       Opened(slot_number, completion.res);
+      return;
+    }
+    if (kind == Status_Done) {
+      Looked_At(slot_number, completion.res);
       return;
     }
     Slot& slot = Slots[slot_number];
@@ -182,10 +295,21 @@ struct Uring_Batch::Ring {
       if (entry == nullptr) return;
       slot.Index = Next;
       slot.Name.assign(name);
+      const std::uint64_t slot_bits = static_cast<std::uint64_t>(Next % Slots.size()) << Kind_Bits;
       io_uring_prep_openat(entry, Folder_Handle, slot.Name.c_str(), Flags, 0);
-      io_uring_sqe_set_data64(entry, static_cast<std::uint64_t>(Next % Slots.size()) << Kind_Bits);
+      io_uring_sqe_set_data64(entry, slot_bits | Open_Done);
       ++slot.Pending;
       queued = true;
+      if (Want.For_Writing) {
+        io_uring_sqe* status = Entry();
+        if (status == nullptr) {
+          slot.Status_Result = -EAGAIN;  // the loop reads the file itself
+          continue;
+        }
+        io_uring_prep_statx(status, Folder_Handle, slot.Name.c_str(), 0, STATX_BASIC_STATS, &slot.Status);
+        io_uring_sqe_set_data64(status, slot_bits | Status_Done);
+        ++slot.Pending;
+      }
     }
     if (queued) (void)io_uring_submit(&Uring);
   }
@@ -196,8 +320,44 @@ struct Uring_Batch::Ring {
       if (!Broken) (void)Wait_Until_Done(slot);
       if (slot.Pending == 0 || !Broken) Close(slot);
     }
+    while (!Broken && !Closes.empty()) {
+      if (!Wait()) break;
+    }
+  }
+
+  // Waits for the queued closes of the file `about` (of every file, without one).
+  void Settle(const struct stat* about) {
+    const auto waited_for = [&](const Queued_Close& close) {
+      return about == nullptr || (close.Device == about->st_dev && close.Inode == about->st_ino);
+    };
+    while (!Broken && std::any_of(Closes.begin(), Closes.end(), waited_for)) {
+      if (!Wait()) break;
+    }
   }
 };
+
+namespace {
+
+// The batch whose ring takes this thread's closes (Close_Later), if any.
+thread_local Uring_Batch::Ring* Closer = nullptr;
+
+}  // namespace
+
+bool Close_Later(int handle, dev_t device, ino_t inode) {
+  Uring_Batch::Ring* ring = Closer;
+  if (ring == nullptr || ring->Broken) return false;
+  io_uring_sqe* entry = ring->Entry();
+  if (entry == nullptr) return false;
+  const std::uint64_t id = ring->Next_Close++;
+  io_uring_prep_close(entry, handle);
+  io_uring_sqe_set_data64(entry, (id << Kind_Bits) | Close_Done);
+  ring->Closes.push_back({id, device, inode});
+  return true;
+}
+
+void Settle_Closes(const struct stat* about) {
+  if (Closer != nullptr) Closer->Settle(about);
+}
 
 bool Uring_Batch::Available() {
   static const bool available = [] {
@@ -214,8 +374,8 @@ bool Uring_Batch::Start(int folder_handle, const std::filesystem::path& folder, 
   constexpr std::size_t Most_In_Flight = 64;
   const std::size_t in_flight = std::clamp<std::size_t>(count, 1, Most_In_Flight);
   auto ring = std::make_unique<Ring>();
-  // An open and two reads per file may be queued at once.
-  if (Make_Ring(static_cast<unsigned>(std::bit_ceil(in_flight * 3)), ring->Uring) < 0) return false;
+  // An open, a status and two reads per file may be queued at once.
+  if (Make_Ring(static_cast<unsigned>(std::bit_ceil(in_flight * 4)), ring->Uring) < 0) return false;
   ring->Folder_Handle = folder_handle;
   ring->Folder = folder;
   ring->Count = count;
@@ -223,13 +383,17 @@ bool Uring_Batch::Start(int folder_handle, const std::filesystem::path& folder, 
   ring->Want = wanted;
   ring->Flags = Open_Flags(wanted.For_Writing);
   ring->Slots.resize(in_flight);
+  ring->Closes_Allowed = Close_Reports_Nothing(folder_handle);
+  ring->Outer = Closer;
   Impl = ring.release();
+  Closer = Impl;
   return true;
 }
 
 Uring_Batch::~Uring_Batch() {
   if (Impl == nullptr) return;
   Impl->Drain();
+  if (Closer == Impl) Closer = Impl->Outer;
   // Requests still in flight on a ring that failed would write into freed
   // buffers: their slots are left behind instead.
   if (Impl->Broken && std::any_of(Impl->Slots.begin(), Impl->Slots.end(), [](const Ring::Slot& slot) {
@@ -258,6 +422,8 @@ bool Uring_Batch::Take(std::size_t index, Prepared_Open& open) {
   open.Handle = slot.Handle;
   open.Flags = ring.Flags;
   open.Info = slot.Info;
+  open.Looked_By_Name = ring.Want.For_Writing;
+  open.Close_By_Batch = ring.Closes_Allowed;
   if (slot.Bytes_Whole) {
     open.Head = std::move(slot.Head);
     open.Tail = std::move(slot.Tail);

@@ -5,6 +5,7 @@
 #include "platform/Prepared_Open.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace Orvane::Platform {
@@ -151,13 +153,15 @@ File File::Open_As(const std::filesystem::path& path, Access access, bool locked
     return file;
   }
   // The lock comes before the look at the length: what another program wrote
-  // while this one waited counts.
+  // while this one waited counts. A close of this file still queued would hold
+  // the lock against it.
+  if (locked) Posix::Settle_Closes(handed ? &prepared.Info : nullptr);
   if (locked && (error = Take_Lock(file.Handle))) {
     file.Close();
     return file;
   }
   struct stat info {};
-  if (handed && !locked) {
+  if (handed && !locked && !prepared.Looked_By_Name) {
     info = prepared.Info;
   } else if (::fstat(file.Handle, &info) != 0) {
     error = Last_Error();
@@ -175,12 +179,18 @@ File File::Open_As(const std::filesystem::path& path, Access access, bool locked
     return file;
   }
   file.Opened = Status_From(info);
+  if (handed && prepared.Close_By_Batch) {
+    file.Close_By_Batch = true;
+    file.Device = static_cast<std::uint64_t>(info.st_dev);
+    file.Inode = static_cast<std::uint64_t>(info.st_ino);
+  }
   links = static_cast<std::uint64_t>(info.st_nlink);
   return file;
 }
 
 std::error_code File::Lock() {
   Drop_Ahead_Bytes();
+  Posix::Settle_Closes();
   if (const std::error_code error = Take_Lock(Handle)) return error;
   // What another program wrote while this one waited counts: the status is the
   // one the read-modify-write starts from.
@@ -208,6 +218,9 @@ File::File(File&& other) noexcept
     : Handle(other.Handle),
       Flags(other.Flags),
       Appending(other.Appending),
+      Close_By_Batch(other.Close_By_Batch),
+      Device(other.Device),
+      Inode(other.Inode),
       Opened(other.Opened),
       Ahead_Head(std::move(other.Ahead_Head)),
       Ahead_Tail(std::move(other.Ahead_Tail)) {
@@ -221,6 +234,9 @@ File& File::operator=(File&& other) noexcept {
     Handle = other.Handle;
     Flags = other.Flags;
     Appending = other.Appending;
+    Close_By_Batch = other.Close_By_Batch;
+    Device = other.Device;
+    Inode = other.Inode;
     Opened = other.Opened;
     Ahead_Head = std::move(other.Ahead_Head);
     Ahead_Tail = std::move(other.Ahead_Tail);
@@ -287,18 +303,34 @@ std::error_code File::Write_At(std::uint64_t offset, std::span<const char> data)
   return {};
 }
 
-// O_APPEND stays on once set: a tag is appended last, just before the close, and
-// Write_At turns it off again should anything follow. Each system call is paid
-// for once per file of a large folder.
+// Each append says RWF_APPEND with the write itself: the write goes at the end
+// as it is at that moment, with no second system call to turn O_APPEND on. A
+// kernel that does not know the flag gets O_APPEND, which then stays on: a tag
+// is appended last, just before the close, and Write_At turns it off again
+// should anything follow. Each system call is paid for once per file of a
+// large folder.
 std::error_code File::Append(std::span<const char> data) {
   Drop_Ahead_Bytes();
-  if (!Appending) {
-    if (::fcntl(Handle, F_SETFL, Flags | O_APPEND) != 0) return Last_Error();
-    Appending = true;
-  }
+  static std::atomic<bool> append_flag_known{true};
   std::size_t done = 0;
   while (done < data.size()) {
-    const ssize_t put = ::write(Handle, data.data() + done, data.size() - done);
+    ssize_t put = -1;
+    if (!Appending && append_flag_known.load(std::memory_order_relaxed)) {
+      iovec part{const_cast<char*>(data.data() + done), data.size() - done};
+      // Offset -1: the handle's position moves just past the bytes, as a write
+      // with O_APPEND leaves it.
+      put = ::pwritev2(Handle, &part, 1, -1, RWF_APPEND);
+      if (put < 0 && (errno == EOPNOTSUPP || errno == EINVAL || errno == ENOSYS)) {
+        append_flag_known.store(false, std::memory_order_relaxed);
+        continue;
+      }
+    } else {
+      if (!Appending) {
+        if (::fcntl(Handle, F_SETFL, Flags | O_APPEND) != 0) return Last_Error();
+        Appending = true;
+      }
+      put = ::write(Handle, data.data() + done, data.size() - done);
+    }
     if (put < 0) {
       if (errno == EINTR) continue;
       return Last_Error();
@@ -341,6 +373,9 @@ std::error_code File::Close() {
   if (Handle < 0) return {};
   const int handle = Handle;
   Handle = -1;
+  // Where a close can report nothing, the batch's ring closes the file with the
+  // next files' opens.
+  if (Close_By_Batch && Posix::Close_Later(handle, static_cast<dev_t>(Device), static_cast<ino_t>(Inode))) return {};
   // Linux closes the descriptor even when close() reports EINTR, so never retry.
   if (::close(handle) != 0 && errno != EINTR) return Last_Error();
   return {};
@@ -574,6 +609,7 @@ Append_File::~Append_File() {
 }
 
 std::error_code Append_File::Lock(bool exclusive, const std::function<void()>& waiting) {
+  Posix::Settle_Closes();
   const int kind = exclusive ? LOCK_EX : LOCK_SH;
   int result = ::flock(Handle, kind | LOCK_NB);
   if (result != 0 && errno == EWOULDBLOCK) {

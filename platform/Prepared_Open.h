@@ -18,6 +18,13 @@ struct Prepared_Open {
   int Handle = -1;      // owned: closed by whoever holds it last
   int Flags = 0;        // the flags of the open, O_CLOEXEC included
   struct stat Info {};  // as of the open
+  // Info was taken by the path, not from the handle: the name may have been
+  // given to another file in between, so it says nothing of the handle's file
+  // until a look at the handle agrees with it.
+  bool Looked_By_Name = false;
+  // The batch that opened it may close it (Close_Later): its folder is on a
+  // file system whose close reports nothing.
+  bool Close_By_Batch = false;
   std::string Head;     // the first bytes (or none)
   std::string Tail;     // the last bytes (or none)
 };
@@ -29,6 +36,15 @@ void Offer_Open(Prepared_Open&& open);
 void Withdraw_Open();
 // Takes the offered open when it is for `path` with `flags`.
 bool Take_Open(const std::filesystem::path& path, int flags, Prepared_Open& taken);
+
+// Has the batch running on this thread close `handle` (of the file `device`,
+// `inode`) along with its next submission, so that the close costs no system
+// call of its own; false when no batch runs here, and the caller closes it.
+bool Close_Later(int handle, dev_t device, ino_t inode);
+// Carries out the closes still queued on this thread for the file `about` (for
+// every file, without one) before a lock is taken on it: a lock held by a handle
+// that is not closed yet would never be given.
+void Settle_Closes(const struct stat* about = nullptr);
 
 // The flags every open of a file to read or write its tags uses: never waits on
 // a FIFO, never takes a terminal.
@@ -68,8 +84,10 @@ class Uring_Batch {
   // asked for in increasing order.
   bool Take(std::size_t index, Prepared_Open& open);
 
- private:
+  // Also the closes' queue (Close_Later), which lives as long as the batch.
   struct Ring;
+
+ private:
   Ring* Impl = nullptr;
 };
 

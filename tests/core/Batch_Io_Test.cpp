@@ -71,6 +71,10 @@ void Fill_Folder(const std::filesystem::path& folder) {
   Write_File(folder / "cut%20short.mp3", std::string("ID3\x03\0\0\0\0\x10\0", 10) + Audio(40));
   Write_File(folder / "x_y.mp3", Audio(50) + Tag_Bytes_Of("Y", "X"));
   Write_File(folder / "x y.mp3", Audio(60));
+  // A clean name that is taken: a failure of every clean-up whoever runs it
+  // (a file that refuses writes stops a rename only where root made it immutable).
+  Write_File(folder / "clash%20.mp3", Audio(70));
+  Write_File(folder / "clash .mp3", Audio(80));
   Write_File(folder / "short.mp3", "TA");
   Write_File(folder / "empty.mp3", "");
   EXPECT_EQ(::mkfifo((folder / "Artist_105_fifo%20.mp3").c_str(), 0644), 0);
@@ -198,9 +202,50 @@ TEST(BatchIo, AnOpenIsHandedOnlyToItsOwnFile) {
   EXPECT_EQ(open_handles(), before);
 }
 
-// Makes io_uring_setup fail with EPERM in this process from now on, as a
-// seccomp profile of a container does; false where that cannot be done.
-bool Refuse_Io_Uring() {
+// The ring may close the files it opened for a write later, with its next
+// requests; until then the closed handle still holds the file's lock. A second
+// locked open of the same file must see that close done first, or it would
+// wait for itself for ever; and nothing is left open once the batch ends.
+TEST(BatchIo, AFileClosedByTheRingCanBeLockedAgainAtOnce) {
+  if (Platform::Io_Path_In_Use() != Io_Path::Uring) GTEST_SKIP() << "io_uring is not used here";
+  Temp_Folder folder;
+  const std::vector<std::string> names = {"a.mp3", "b.mp3", "c.mp3"};
+  for (const std::string& name : names) Write_File(folder / name, Audio(400) + Tag_Bytes_Of(name, "A"));
+  const auto open_handles = [] {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator());
+  };
+  const auto before = open_handles();
+  Read_Ahead_Settings settings = Platform::Read_Ahead_Defaults();
+  settings.Batched = true;
+  settings.For_Writing = true;
+  {
+    Platform::Read_Ahead ahead(
+        folder.Path(), names.size(), [&](std::size_t index) { return std::string_view(names[index]); }, settings);
+    ahead.Reached(0);
+    std::error_code error;
+    Platform::File first = Platform::File::Open_Locked(folder / "a.mp3", Platform::File::Access::Read_Write, error);
+    ASSERT_FALSE(error);
+    const auto open_before_close = open_handles();
+    ASSERT_FALSE(first.Close());
+    if (open_handles() < open_before_close) {
+      GTEST_SKIP() << "the file system here may report at a close, so the loop closes its files itself";
+    }
+    EXPECT_FALSE(Lock_Is_Free(folder / "a.mp3")) << "the close was queued, yet the lock is free already";
+    // A wait for its own lock would never end: the alarm ends the test instead.
+    ::alarm(20);
+    std::error_code again_error;
+    Platform::File again = Platform::File::Open_Locked(folder / "a.mp3", Platform::File::Access::Read_Write, again_error);
+    ::alarm(0);
+    EXPECT_FALSE(again_error);
+  }
+  EXPECT_EQ(open_handles(), before);
+  EXPECT_TRUE(Lock_Is_Free(folder / "a.mp3"));
+}
+
+// Makes the system call `number` fail with `error` in this process from now on,
+// as a container's seccomp profile or an older kernel does; false where that
+// cannot be done.
+bool Refuse_Call(unsigned number, unsigned error) {
 #if defined(__x86_64__)
   const unsigned arch = AUDIT_ARCH_X86_64;
 #elif defined(__aarch64__)
@@ -213,36 +258,57 @@ bool Refuse_Io_Uring() {
       BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, arch, 1, 0),
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_io_uring_setup, 0, 1),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, number, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | error),
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
   };
   sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
   return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
 
+bool Refuse_Io_Uring() { return Refuse_Call(__NR_io_uring_setup, EPERM); }
+
+// Runs the folder operation `name` in a child process under `refuse` and tells
+// whether it did what a run here did: 0 the same, 1 not, 2 the refusal could not
+// be made.
+int Same_When_Refused(const std::string& name, bool batched, const std::function<bool()>& refuse) {
+  Outcome_Of_Run expected;
+  {
+    const Scoped_Way way(false, true);
+    expected = Run_In_New_Folder(Folder_Operations().at(name));
+  }
+  const pid_t child = ::fork();
+  if (child < 0) return 1;
+  if (child == 0) {
+    if (!refuse()) ::_exit(2);
+    const Scoped_Way way(batched, !batched);
+    ::_exit(Run_In_New_Folder(Folder_Operations().at(name)) == expected ? 0 : 1);
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return 1;
+  return WEXITSTATUS(status);
+}
+
 // Where io_uring is refused, the operations go one call at a time, and do the
 // same. Run in a child process, which alone the refusal binds.
 TEST(BatchIo, TheRefusedRingFallsBackToPlainCalls) {
   if (Platform::Io_Path_In_Use() != Io_Path::Uring) GTEST_SKIP() << "io_uring is not used here to begin with";
-  Outcome_Of_Run expected;
-  {
-    const Scoped_Way way(false, true);
-    expected = Run_In_New_Folder(Folder_Operations().at("Update All Tags"));
+  // Whether io_uring is used was settled before the refusal: the ring itself fails.
+  const int result = Same_When_Refused("Update All Tags", true, Refuse_Io_Uring);
+  if (result == 2) GTEST_SKIP() << "a seccomp filter cannot be installed here";
+  EXPECT_EQ(result, 0) << "the run with io_uring refused differed from the plain run";
+}
+
+// A kernel that does not know RWF_APPEND refuses it: the tags that are
+// appended then go by O_APPEND, and every file ends as it does here. Both
+// ways, since the ring's writes are not the plain calls'.
+TEST(BatchIo, AppendsWithoutTheAppendFlagDoTheSame) {
+  for (const bool batched : {false, true}) {
+    const int result =
+        Same_When_Refused("Update All Tags", batched, [] { return Refuse_Call(__NR_pwritev2, EOPNOTSUPP); });
+    if (result == 2) GTEST_SKIP() << "a seccomp filter cannot be installed here";
+    EXPECT_EQ(result, 0) << "appends without RWF_APPEND differed, batched: " << batched;
   }
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (!Refuse_Io_Uring()) ::_exit(2);
-    const Scoped_Way way(true, false);
-    // Whether io_uring is used was settled before the refusal: the ring itself fails.
-    ::_exit(Run_In_New_Folder(Folder_Operations().at("Update All Tags")) == expected ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "a seccomp filter cannot be installed here";
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the run with io_uring refused differed from the plain run";
 }
 
 }  // namespace
