@@ -371,6 +371,9 @@ std::error_code Rename_No_Replace(const std::filesystem::path& from, const std::
   // spelling.
   const std::wstring from_path = Api_Path(from);
   const std::wstring to_path = Api_Path(to);
+  // A file renamed to its own name: that name exists. MoveFileExW (Wine's at
+  // least) takes it for a rename that has nothing to do.
+  if (from.filename() == to.filename() && Same_File(from, to)) return std::make_error_code(std::errc::file_exists);
   if (from.filename() != to.filename() && Same_File(from, to)) {
     // A new spelling of the same name. Some file systems (and Wine) take the
     // one-step rename as a rename onto itself and keep the old spelling; by way

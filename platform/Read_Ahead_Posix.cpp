@@ -1,12 +1,13 @@
 // POSIX (Linux) implementation of the read-ahead: batched, through io_uring on
 // the loop's thread or one call at a time after a first look at the cache;
-// otherwise a few threads that open each coming file, look at its length and
-// read its first and last bytes.
+// otherwise a few threads (Read_Ahead_Schedule) that open each coming file,
+// look at its length and read its first and last bytes.
 
 #include "platform/Read_Ahead.h"
 
 #include "platform/Platform.h"
 #include "platform/Prepared_Open.h"
+#include "platform/Read_Ahead_Schedule.h"
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -18,13 +19,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
+#include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -38,13 +37,6 @@ Read_Ahead_Settings Defaults = Batched_Settings();
 
 // More would only hold memory: a tag reader never looks further.
 constexpr std::size_t Most_Bytes = 64 * 1024;
-
-// A file that is already in the cache is read in a few microseconds; one that
-// is not takes a trip to the disk, a tenth of a millisecond and more. A thread
-// that has met nothing but cached files for a while stops: reading ahead of a
-// warm folder only takes processor time from the loop.
-constexpr std::chrono::microseconds Cached_Read{50};
-constexpr std::size_t Cached_Run = 32;
 
 // The folder jobs read ahead batched unless told otherwise.
 Read_Ahead_Settings Batched_Settings() {
@@ -100,17 +92,8 @@ struct Read_Ahead::State {
   std::size_t Count = 0;
   Name_At Name;
   Read_Ahead_Settings Settings;
-  // The loop reports every file, but the threads that wait are woken only every
-  // Wake_Step files: waking them all for each file would cost more than it brings.
-  std::size_t Wake_Step = 1;
-
-  std::atomic<std::size_t> Next{0};     // the next file a thread takes
-  std::atomic<std::size_t> Loop_At{0};  // the file the loop is at
-  std::atomic<bool> Stopping{false};
-  std::atomic<std::size_t> Sleepers{0};
-  std::mutex Lock;
-  std::condition_variable Wake;
-  std::vector<std::thread> Workers;
+  // The threads, when they run.
+  std::unique_ptr<Read_Ahead_Schedule> Schedule;
 
   // Batched: the ring, or the first file looked at one call at a time.
   bool Batched = false;
@@ -173,22 +156,6 @@ struct Read_Ahead::State {
     return cold;
   }
 
-  bool In_Window(std::size_t index) const {
-    return index <= Loop_At.load(std::memory_order_seq_cst) + Settings.Window;
-  }
-
-  // Waits until file `index` lies within the window; false when stopping.
-  bool Wait_For(std::size_t index) {
-    if (In_Window(index)) return !Stopping.load(std::memory_order_acquire);
-    std::unique_lock<std::mutex> hold(Lock);
-    // Counted before the window is looked at again, so that the loop, which moves
-    // the window first and looks at the count second, cannot miss this thread.
-    Sleepers.fetch_add(1, std::memory_order_seq_cst);
-    Wake.wait(hold, [&] { return Stopping.load(std::memory_order_acquire) || In_Window(index); });
-    Sleepers.fetch_sub(1, std::memory_order_seq_cst);
-    return !Stopping.load(std::memory_order_acquire);
-  }
-
   void Touch(const std::string& name, std::vector<char>& buffer) const {
     // As the loop's own open: never blocks on a FIFO, never takes a terminal.
     const int handle = ::openat(Folder_Handle, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -203,29 +170,6 @@ struct Read_Ahead::State {
       if (head > 0) (void)::pread(handle, buffer.data(), head, 0);
     }
     ::close(handle);
-  }
-
-  void Work() {
-    std::size_t cached_in_a_row = 0;
-    std::string name;
-    std::vector<char> buffer(std::max<std::size_t>({Settings.Head_Bytes, Settings.Tail_Bytes, 1}));
-    for (;;) {
-      const std::size_t index = Next.fetch_add(1, std::memory_order_relaxed);
-      if (index >= Count) return;
-      // The loop reads the file it is at itself; reading it here too would only
-      // add a second request behind its own.
-      if (index <= Loop_At.load(std::memory_order_acquire)) continue;
-      if (!Wait_For(index)) return;
-      name.assign(Name(index));
-      if (name.empty()) continue;
-      const auto start = std::chrono::steady_clock::now();
-      Touch(name, buffer);
-      if (std::chrono::steady_clock::now() - start >= Cached_Read) {
-        cached_in_a_row = 0;
-      } else if (++cached_in_a_row == Cached_Run) {
-        return;
-      }
-    }
   }
 };
 
@@ -243,7 +187,6 @@ Read_Ahead::Read_Ahead(const std::filesystem::path& folder, std::size_t count, N
   Shared->Settings.Head_Bytes = std::min(settings.Head_Bytes, Most_Bytes);
   Shared->Settings.Tail_Bytes = std::min(settings.Tail_Bytes, Most_Bytes);
   Shared->Settings.Window = std::max<std::size_t>(settings.Window, 1);
-  Shared->Wake_Step = std::max<std::size_t>(Shared->Settings.Window / 4, 1);
   if (settings.Batched) {
     State& state = *Shared;
     state.Batched = true;
@@ -257,23 +200,16 @@ Read_Ahead::Read_Ahead(const std::filesystem::path& folder, std::size_t count, N
     // Threads that only repeat what the cache already holds cost more than they save.
     if (!state.First_Is_Cold() || count < settings.Smallest_Folder || count < 2 || settings.Threads == 0) return;
   }
-  const std::size_t threads = std::min(settings.Threads, count);
-  Shared->Workers.reserve(threads);
+  Shared->Schedule = std::make_unique<Read_Ahead_Schedule>(
+      count, Shared->Name, Shared->Settings,
+      [state = Shared.get()](const std::string& name, std::vector<char>& buffer) { state->Touch(name, buffer); });
   // The threads inherit a mask that blocks every signal, so that a signal meant
   // for the program (Ctrl+C) reaches the thread that runs the loop.
   sigset_t all;
   sigset_t before;
   ::sigfillset(&all);
   const bool masked = ::pthread_sigmask(SIG_SETMASK, &all, &before) == 0;
-  for (std::size_t i = 0; i < threads; ++i) {
-    // Fewer threads than asked for (the system has none to spare) only means
-    // fewer reads in flight.
-    try {
-      Shared->Workers.emplace_back([state = Shared.get()] { state->Work(); });
-    } catch (const std::exception&) {
-      break;
-    }
-  }
+  Shared->Schedule->Start();
   if (masked) ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
@@ -292,12 +228,7 @@ Read_Ahead::~Read_Ahead() { Stop(); }
 void Read_Ahead::Stop() {
   if (!Shared) return;
   if (Shared->Batched) Posix::Withdraw_Open();
-  Shared->Stopping.store(true, std::memory_order_seq_cst);
-  {
-    const std::lock_guard<std::mutex> hold(Shared->Lock);
-    Shared->Wake.notify_all();
-  }
-  for (std::thread& worker : Shared->Workers) worker.join();
+  if (Shared->Schedule) Shared->Schedule->Stop();
   // The ring's last opens may still name files by the folder's handle.
   const int folder_handle = Shared->Folder_Handle;
   Shared.reset();
@@ -315,15 +246,10 @@ void Read_Ahead::Reached(std::size_t index) {
     } else {
       Posix::Withdraw_Open();
     }
-    if (state.Workers.empty()) return;
   }
-  state.Loop_At.store(index, std::memory_order_seq_cst);
-  if (index % state.Wake_Step == 0 && state.Sleepers.load(std::memory_order_seq_cst) > 0) {
-    const std::lock_guard<std::mutex> hold(state.Lock);
-    state.Wake.notify_all();
-  }
+  if (state.Schedule) state.Schedule->Reached(index);
 }
 
-std::size_t Read_Ahead::Threads() const { return Shared ? Shared->Workers.size() : 0; }
+std::size_t Read_Ahead::Threads() const { return Shared && Shared->Schedule ? Shared->Schedule->Threads() : 0; }
 
 }  // namespace Orvane::Platform

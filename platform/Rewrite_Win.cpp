@@ -56,6 +56,41 @@ void Step(const Rewrite_Settings& settings, Rewrite_Step step) {
   if (settings.Before_Step) settings.Before_Step(step);
 }
 
+// An open of a leftover that holds its lock: the lock a running rewrite holds on
+// its recovery copy from its creation to its removal, so that nobody lists,
+// removes or puts back a copy still being written or relied on.
+class Held_Leftover {
+ public:
+  explicit Held_Leftover(const std::filesystem::path& path) {
+    Handle = ::CreateFileW(Win::Api_Path(path).c_str(), GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (Handle == INVALID_HANDLE_VALUE) {
+      Error = Win::Last_Error();
+      return;
+    }
+    if (Win::Lock_Far_Byte(Handle, true, false)) return;
+    const DWORD code = ::GetLastError();
+    // A file system that keeps no locks cannot tell; the copy is taken as free.
+    if (code == ERROR_NOT_SUPPORTED || code == ERROR_INVALID_FUNCTION) return;
+    Error = code == ERROR_LOCK_VIOLATION || code == ERROR_IO_PENDING
+                ? std::make_error_code(std::errc::device_or_resource_busy)
+                : Win::Error_From(code);
+  }
+  ~Held_Leftover() {
+    if (Handle != INVALID_HANDLE_VALUE) ::CloseHandle(Handle);
+  }
+  Held_Leftover(const Held_Leftover&) = delete;
+  Held_Leftover& operator=(const Held_Leftover&) = delete;
+
+  // Empty when it is open and its lock is held here; busy when a rewrite holds it.
+  const std::error_code& Error_Code() const { return Error; }
+
+ private:
+  HANDLE Handle = INVALID_HANDLE_VALUE;
+  std::error_code Error;
+};
+
 }  // namespace
 
 std::error_code make_error_code(Rewrite_Error error) { return {static_cast<int>(error), Rewrite_Errors()}; }
@@ -165,14 +200,14 @@ std::error_code Replace_Head(File& file, const std::filesystem::path& path, std:
   {
     const std::filesystem::path named = settings.Recovery_Folder / (std::wstring(Recovery_Prefix) +
                                                                     copy_path.filename().native().substr(Beside_Prefix.size()));
-    copy.Close();
-    if (Replace(copy_path, named)) {
+    // Locked before it gets its name, and renamed while open (it shares
+    // deletion): no one else ever finds the copy free while this rewrite lasts.
+    if (copy.Lock() || Replace(copy_path, named)) {
+      copy.Close();
       (void)Remove_File(copy_path);
       return Rewrite_Error::No_Recovery_Copy;
     }
     copy_path = named;
-    copy = File::Open(copy_path, File::Access::Read_Write, error);
-    if (error) return Rewrite_Error::No_Recovery_Copy;
   }
   std::string buffer(std::max<std::size_t>(settings.Block_Size, 1), '\0');
   Copy_Header header{Win::Utf8(std::filesystem::absolute(path).native()), old_size, now.Modified, 0};
@@ -233,6 +268,13 @@ std::error_code Replace_Head(File& file, const std::filesystem::path& path, std:
     }
     return drop_copy(moved);
   }
+  // A program that wrote without the lock while the bytes moved may have lost
+  // bytes; the recovery copy then stays, for the user to decide.
+  File_Status after;
+  if (original.Current_Status(after) || after.Size != new_size) {
+    copy.Close();
+    return Rewrite_Error::Changed_While_Writing;
+  }
   Step(settings, Rewrite_Step::Finish_In_Place);
   original.Close();
   (void)drop_copy({});
@@ -256,9 +298,10 @@ std::vector<Leftover> Find_Leftovers(const std::filesystem::path& folder, const 
     }
     return all;
   };
-  // A leftover that can be opened (one a running rewrite holds is listed too).
+  // Opened, a leftover nobody is rewriting with.
   const auto free_file = [](const std::filesystem::path& path) {
     std::error_code ignored;
+    if (Held_Leftover(path).Error_Code()) return File();
     return File::Open(path, File::Access::Read, ignored);
   };
   if (!folder.empty()) {
@@ -297,6 +340,8 @@ std::vector<Leftover> Find_Leftovers(const std::filesystem::path& folder, const 
 }
 
 std::error_code Put_Back(const std::filesystem::path& recovery_copy) {
+  const Held_Leftover held(recovery_copy);
+  if (held.Error_Code()) return held.Error_Code();
   std::error_code error;
   File copy = File::Open(recovery_copy, File::Access::Read, error);
   if (error) return error;
@@ -311,11 +356,14 @@ std::error_code Put_Back(const std::filesystem::path& recovery_copy) {
   copy.Close();
   return Remove_File(recovery_copy);
 }
+
 std::error_code Remove_Leftover(const std::filesystem::path& leftover) {
   const std::wstring name = leftover.filename().native();
   if (!name.starts_with(Beside_Prefix) && !name.starts_with(Recovery_Prefix)) {
     return std::make_error_code(std::errc::invalid_argument);
   }
+  const Held_Leftover held(leftover);
+  if (held.Error_Code()) return held.Error_Code();
   return Remove_File(leftover);
 }
 

@@ -6,8 +6,6 @@
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -22,10 +20,10 @@
 #include <string>
 #include <vector>
 
+#include "core/Folder_Operations.h"
 #include "core/Test_Files.h"
 #include "editing/Batch.h"
 #include "editing/Folder.h"
-#include "editing/Id3v2_Step.h"
 #include "platform/Read_Ahead.h"
 #include "tag/Tag_File.h"
 
@@ -106,24 +104,7 @@ struct Outcome_Of_Run {
   bool operator==(const Outcome_Of_Run&) const = default;
 };
 
-using Operation = std::function<Folder_Summary(const std::filesystem::path&, const File_Observer&)>;
-
-File_Observer Stop_After(const File_Observer& observer, std::stop_source& stop, std::size_t files) {
-  return [&observer, &stop, files](const File_Result& result, std::size_t done, std::size_t total) {
-    observer(result, done, total);
-    if (done == files) stop.request_stop();
-  };
-}
-
-// The folder's MP3 files as a set chosen one by one.
-File_Set Mp3_Set(const std::filesystem::path& folder) {
-  std::error_code error;
-  Name_List names = List_Folder(folder, error);
-  names.Keep_If([](std::string_view name) { return Is_Mp3_Name(name); });
-  return {folder, names};
-}
-
-Outcome_Of_Run Run_In_New_Folder(const Operation& operation) {
+Outcome_Of_Run Run_In_New_Folder(const Folder_Operation& operation) {
   Temp_Folder folder;
   Fill_Folder(folder.Path());
   Outcome_Of_Run outcome;
@@ -139,66 +120,8 @@ Outcome_Of_Run Run_In_New_Folder(const Operation& operation) {
   return outcome;
 }
 
-const std::map<std::string, Operation>& Operations() {
-  static const Field_Values values = [] {
-    Field_Values set;
-    set.Texts[0] = "Set title";
-    set.Genre = 17;
-    set.Track = 3;
-    return set;
-  }();
-  static const std::map<std::string, Operation> operations = {
-      {"File to Tag", [](auto& folder, auto& observer) { return File_To_Tag_Folder(folder, observer); }},
-      {"File to Tag, dry run",
-       [](auto& folder, auto& observer) { return File_To_Tag_Folder(folder, observer, {}, true); }},
-      {"Tag to File", [](auto& folder, auto& observer) { return Tag_To_File_Folder(folder, false, observer); }},
-      {"Remove %20",
-       [](auto& folder, auto& observer) { return Clean_Names_Folder(folder, Percent_20, false, observer); }},
-      {"Remove Underscores",
-       [](auto& folder, auto& observer) { return Clean_Names_Folder(folder, Underscore, false, observer); }},
-      {"Set", [](auto& folder, auto& observer) { return Set_Fields_Folder(folder, values, observer); }},
-      {"Set, dry run", [](auto& folder, auto& observer) { return Set_Fields_Folder(folder, values, observer, {}, true); }},
-      {"Set, stopped",
-       [](auto& folder, auto& observer) {
-         std::stop_source stop;
-         return Set_Fields_Folder(folder, values, Stop_After(observer, stop, 37), stop.get_token());
-       }},
-      {"Set on a set whose files vanish",
-       [](auto& folder, auto& observer) {
-         const File_Set files = Mp3_Set(folder);
-         std::size_t visits = 0;
-         // Each visit removes the file two further on, which the batch has opened by then.
-         return For_Each_Listed_File(files, observer, [&](const std::filesystem::path& file) {
-           if (++visits + 1 < files.Files.size()) {
-             std::error_code ignored;
-             std::filesystem::remove(folder / std::string(files.Files[visits + 1]), ignored);
-           }
-           return Set_Fields(file, values, false, nullptr);
-         });
-       }},
-      {"ID3v2 to Tags",
-       [](auto& folder, auto& observer) {
-         return For_Each_Mp3_File(folder, observer,
-                                  [](const std::filesystem::path& file) { return Id3v2_To_Tag(file); });
-       }},
-      {"Tags to ID3v2",
-       [](auto& folder, auto& observer) {
-         return For_Each_Mp3_File(folder, observer,
-                                  [](const std::filesystem::path& file) { return Tag_To_Id3v2(file); });
-       }},
-      {"File to Tag, ID3v2 kept in step",
-       [](auto& folder, auto& observer) {
-         return For_Each_Mp3_File(folder, observer, [](const std::filesystem::path& file) {
-           return Keep_Id3v2_In_Step(file, Texts_Of_Name(file), false,
-                                     [&](Change_Recorder* recorder) { return File_To_Tag(file, false, recorder); });
-         });
-       }},
-  };
-  return operations;
-}
-
 TEST(BatchIo, FolderOperationsDoTheSameOnEveryPath) {
-  for (const auto& [name, operation] : Operations()) {
+  for (const auto& [name, operation] : Folder_Operations()) {
     SCOPED_TRACE(name);
     Outcome_Of_Run without;
     {
@@ -279,15 +202,6 @@ TEST(BatchIo, AnOpenIsHandedOnlyToItsOwnFile) {
   EXPECT_EQ(open_handles(), before);
 }
 
-// Whether a lock on the file can be had at once, by a handle of its own.
-bool Lock_Is_Free(const std::filesystem::path& path) {
-  const int handle = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (handle < 0) return false;
-  const bool free = ::flock(handle, LOCK_EX | LOCK_NB) == 0;
-  ::close(handle);
-  return free;
-}
-
 // The ring may close the files it opened for a write later, with its next
 // requests; until then the closed handle still holds the file's lock. A second
 // locked open of the same file must see that close done first, or it would
@@ -361,14 +275,14 @@ int Same_When_Refused(const std::string& name, bool batched, const std::function
   Outcome_Of_Run expected;
   {
     const Scoped_Way way(false, true);
-    expected = Run_In_New_Folder(Operations().at(name));
+    expected = Run_In_New_Folder(Folder_Operations().at(name));
   }
   const pid_t child = ::fork();
   if (child < 0) return 1;
   if (child == 0) {
     if (!refuse()) ::_exit(2);
     const Scoped_Way way(batched, !batched);
-    ::_exit(Run_In_New_Folder(Operations().at(name)) == expected ? 0 : 1);
+    ::_exit(Run_In_New_Folder(Folder_Operations().at(name)) == expected ? 0 : 1);
   }
   int status = 0;
   if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return 1;
@@ -380,7 +294,7 @@ int Same_When_Refused(const std::string& name, bool batched, const std::function
 TEST(BatchIo, TheRefusedRingFallsBackToPlainCalls) {
   if (Platform::Io_Path_In_Use() != Io_Path::Uring) GTEST_SKIP() << "io_uring is not used here to begin with";
   // Whether io_uring is used was settled before the refusal: the ring itself fails.
-  const int result = Same_When_Refused("Set", true, Refuse_Io_Uring);
+  const int result = Same_When_Refused("Update All Tags", true, Refuse_Io_Uring);
   if (result == 2) GTEST_SKIP() << "a seccomp filter cannot be installed here";
   EXPECT_EQ(result, 0) << "the run with io_uring refused differed from the plain run";
 }
@@ -390,7 +304,8 @@ TEST(BatchIo, TheRefusedRingFallsBackToPlainCalls) {
 // ways, since the ring's writes are not the plain calls'.
 TEST(BatchIo, AppendsWithoutTheAppendFlagDoTheSame) {
   for (const bool batched : {false, true}) {
-    const int result = Same_When_Refused("Set", batched, [] { return Refuse_Call(__NR_pwritev2, EOPNOTSUPP); });
+    const int result =
+        Same_When_Refused("Update All Tags", batched, [] { return Refuse_Call(__NR_pwritev2, EOPNOTSUPP); });
     if (result == 2) GTEST_SKIP() << "a seccomp filter cannot be installed here";
     EXPECT_EQ(result, 0) << "appends without RWF_APPEND differed, batched: " << batched;
   }

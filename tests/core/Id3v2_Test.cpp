@@ -1,11 +1,14 @@
 #include "id3v2/Id3v2.h"
 
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#endif
 
 #include "core/Test_Files.h"
 #include "core/Test_Id3v2.h"
@@ -162,6 +165,8 @@ TEST_F(Id3v2, WritesKeepTheVersionTheOtherFramesAndEveryByteAfterTheTag) {
     std::filesystem::remove(path);
     std::filesystem::copy_file(Fixtures / c.file, path);
     std::filesystem::permissions(path, std::filesystem::perms(0640));
+    // As the system keeps them: Windows keeps no more than whether the file is read-only.
+    const std::filesystem::perms permissions = std::filesystem::status(path).permissions();
     const std::string before = Read_File(path);
     const Tags_Read old = Access.Read_Tags(path);
     ASSERT_TRUE(old.V2) << c.file;
@@ -178,7 +183,7 @@ TEST_F(Id3v2, WritesKeepTheVersionTheOtherFramesAndEveryByteAfterTheTag) {
     if (c.value.size() < 100) {
       EXPECT_EQ(Id3v2_Size(after), Id3v2_Size(before)) << c.file << ": fits in place";
     }
-    EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0640)) << c.file;
+    EXPECT_EQ(std::filesystem::status(path).permissions(), permissions) << c.file;
     EXPECT_EQ(after.substr(0, 6), before.substr(0, 6)) << c.file << ": the version and the flags kept";
     const Tags_Read now = Access.Read_Tags(path);
     ASSERT_TRUE(now.V2) << c.file;
@@ -229,7 +234,9 @@ TEST_F(Id3v2, AnId3v22TagIsReadButNotWritten) {
 TEST_F(Id3v2, AGrowingTagGoesThroughTheLinkIntoTheFile) {
   const auto path = Copy("v23-utf16-no-padding.mp3");
   const auto link = Folder / "link.mp3";
-  std::filesystem::create_symlink(path.filename(), link);
+  std::error_code made;
+  std::filesystem::create_symlink(path.filename(), link, made);
+  if (made) GTEST_SKIP() << "no symbolic link can be made here: " << made.message();
   Id3v2_Changes changes;
   changes[0] = std::string(200, 'L');
   bool had_tag = false;
@@ -244,12 +251,14 @@ TEST_F(Id3v2, AGrowingTagKeepsTheFileWhatItWas) {
   const auto path = Copy("v23-utf16-no-padding.mp3");
   const auto link = Folder / "other name.mp3";
   std::filesystem::create_hard_link(path, link);
+#ifndef _WIN32  // an owner, a group, a mode and extended attributes
   ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
   const bool root = ::geteuid() == 0;
   if (root) {
     ASSERT_EQ(::chown(path.c_str(), 12345, 12346), 0);
   }
   const bool has_attribute = ::setxattr(path.c_str(), "user.orvane.test", "kept", 4, 0) == 0;
+#endif
   const std::string before = Read_File(path);
   Id3v2_Changes changes;
   changes[0] = std::string(3000, 'G');
@@ -259,9 +268,10 @@ TEST_F(Id3v2, AGrowingTagKeepsTheFileWhatItWas) {
   EXPECT_NE(after, before);
   EXPECT_EQ(After_Tag(after), After_Tag(before));
   EXPECT_EQ(Read_File(link), after) << "the other name sees the new tag";
+  EXPECT_EQ(Identity_Of(path).Links, 2u);
+#ifndef _WIN32
   struct stat info {};
   ASSERT_EQ(::stat(path.c_str(), &info), 0);
-  EXPECT_EQ(info.st_nlink, 2u);
   EXPECT_EQ(info.st_mode & 07777, 0640u);
   if (root) {
     EXPECT_EQ(info.st_uid, 12345u);
@@ -273,6 +283,7 @@ TEST_F(Id3v2, AGrowingTagKeepsTheFileWhatItWas) {
     EXPECT_EQ(std::string(value), "kept");
   }
   if (!root || !has_attribute) GTEST_SKIP() << "the owner is checked as root only, attributes where the file system has them";
+#endif
 }
 
 TEST_F(Id3v2, AFailedWriteLeavesTheFileAsItWas) {
@@ -280,13 +291,14 @@ TEST_F(Id3v2, AFailedWriteLeavesTheFileAsItWas) {
   const std::string before = Read_File(path);
   Id3v2_Changes changes;
   changes[0] = std::string(5000, 'G');  // must grow: a new file of about 6 KiB
+  bool had_tag = false;
+#ifndef _WIN32  // a file-size limit
   struct rlimit old_limit {};
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
   const auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
   struct rlimit limit = old_limit;
   limit.rlim_cur = 4096;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-  bool had_tag = false;
   const std::error_code error = Access.Write_Id3v2(path, changes, had_tag);
   ::setrlimit(RLIMIT_FSIZE, &old_limit);
   ::signal(SIGXFSZ, old_handler);
@@ -295,6 +307,7 @@ TEST_F(Id3v2, AFailedWriteLeavesTheFileAsItWas) {
   for (const auto& entry : std::filesystem::directory_iterator(Folder.Path())) {
     EXPECT_EQ(entry.path(), path) << "a left-over file";
   }
+#endif
 
   // In place, into a file that refuses writes.
   changes[0] = "Small";

@@ -1,10 +1,13 @@
 #include "platform/Read_Ahead.h"
 
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <array>
 #include <atomic>
@@ -18,10 +21,10 @@
 #include <thread>
 #include <vector>
 
+#include "core/Folder_Operations.h"
 #include "core/Test_Files.h"
 #include "editing/Batch.h"
 #include "editing/Folder.h"
-#include "editing/Id3v2_Step.h"
 
 namespace Orvane {
 namespace {
@@ -62,10 +65,13 @@ Read_Ahead_Settings Parallel() {
 }
 
 // A folder where the operations meet collisions and failures among ordinary
-// files: tags that want one name, names whose clean form is taken, a FIFO, an
-// ID3v2 tag that runs past the end of its file and, where the system allows, a
-// file that refuses writes and renames. Returns whether the locked file could
-// be made.
+// files: tags that want one name, names whose clean form is taken, a FIFO (on
+// POSIX; Windows has a file another program holds open instead, Busy_Name, for
+// the caller to hold), an ID3v2 tag that runs past the end of its file and,
+// where the system allows, a file that refuses writes (and, as root on POSIX,
+// renames). Returns whether the locked file could be made.
+constexpr std::string_view Busy_Name = "Artist_105_busy%20.mp3";
+
 bool Fill_Folder(const std::filesystem::path& folder) {
   for (int i = 0; i < 30; ++i) {
     const std::string n = std::to_string(100 + i);
@@ -83,16 +89,21 @@ bool Fill_Folder(const std::filesystem::path& folder) {
   Write_File(folder / "p q.mp3", Audio(80) + Tag_Bytes_Of("T1", "A"));
   Write_File(folder / "notes_%20.txt", Audio(20) + Tag_Bytes_Of("Notes", "A"));
   Write_File(folder / "short.mp3", "TA");
-  EXPECT_EQ(::mkfifo((folder / "Artist_105_fifo%20.mp3").c_str(), 0644), 0);
   Write_File(folder / "Artist_108_locked%20.mp3", Audio(90) + Tag_Bytes_Of("Locked", "A"));
+#ifdef _WIN32
+  Write_File(folder / Busy_Name, Audio(100) + Tag_Bytes_Of("Busy", "A"));
+  return Make_Unwritable(folder / "Artist_108_locked%20.mp3");
+#else
+  EXPECT_EQ(::mkfifo((folder / "Artist_105_fifo%20.mp3").c_str(), 0644), 0);
   return Make_Unwritable(folder / "Artist_108_locked%20.mp3") && ::geteuid() == 0;
+#endif
 }
 
 // Each name of the folder with its bytes (a FIFO only as such).
 std::map<std::string, std::string> Contents(const std::filesystem::path& folder) {
   std::map<std::string, std::string> contents;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    contents[entry.path().filename()] = entry.is_fifo() ? "<fifo>" : Read_File(entry.path());
+    contents[Platform::Name_Of(entry.path())] = entry.is_fifo() ? "<fifo>" : Read_File(entry.path());
   }
   return contents;
 }
@@ -114,16 +125,6 @@ std::string Describe(const File_Result& result) {
          (result.Had_Tag ? "tag" : "no tag");
 }
 
-// Passes each file on to `observer` and asks for a stop after `files` files.
-File_Observer Stop_After(const File_Observer& observer, std::stop_source& stop, std::size_t files) {
-  return [&observer, &stop, files](const File_Result& result, std::size_t done, std::size_t total) {
-    observer(result, done, total);
-    if (done == files) stop.request_stop();
-  };
-}
-
-using Folder_Operation = std::function<Folder_Summary(const std::filesystem::path&, const File_Observer&)>;
-
 Told Run_Operation(const Folder_Operation& operation, const std::filesystem::path& folder) {
   Told told;
   const Folder_Summary summary = operation(folder, [&](const File_Result& result, std::size_t done, std::size_t total) {
@@ -138,64 +139,25 @@ Told Run_Operation(const Folder_Operation& operation, const std::filesystem::pat
 }
 
 TEST(ReadAhead, FolderOperationsDoTheSameWithReadsInFlight) {
-  Field_Values values;
-  values.Texts[0] = "Set title";
-  values.Genre = 17;
-  const std::map<std::string, Folder_Operation> operations = {
-      {"File to Tag", [](auto& folder, auto& observer) { return File_To_Tag_Folder(folder, observer); }},
-      {"Tag to File", [](auto& folder, auto& observer) { return Tag_To_File_Folder(folder, false, observer); }},
-      {"Tag to File, dry run", [](auto& folder, auto& observer) { return Tag_To_File_Folder(folder, true, observer); }},
-      {"Remove %20",
-       [](auto& folder, auto& observer) { return Clean_Names_Folder(folder, Percent_20, false, observer); }},
-      {"Remove Underscores",
-       [](auto& folder, auto& observer) { return Clean_Names_Folder(folder, Underscore, false, observer); }},
-      {"Remove Underscores, dry run",
-       [](auto& folder, auto& observer) { return Clean_Names_Folder(folder, Underscore, true, observer); }},
-      {"Update All Tags",
-       [&values](auto& folder, auto& observer) { return Set_Fields_Folder(folder, values, observer); }},
-      // Stopped part-way, as by Cancel or a signal: the reads ahead of the loop
-      // must leave the files after the stop as they were.
-      {"Update All Tags, stopped",
-       [&values](auto& folder, auto& observer) {
-         std::stop_source stop;
-         return Set_Fields_Folder(folder, values, Stop_After(observer, stop, 11), stop.get_token());
-       }},
-      {"Tag to File, stopped",
-       [](auto& folder, auto& observer) {
-         std::stop_source stop;
-         return Tag_To_File_Folder(folder, false, Stop_After(observer, stop, 17), stop.get_token());
-       }},
-      {"ID3v2 to Tags",
-       [](auto& folder, auto& observer) {
-         return For_Each_Mp3_File(folder, observer,
-                                  [](const std::filesystem::path& file) { return Id3v2_To_Tag(file); });
-       }},
-      {"Tags to ID3v2",
-       [](auto& folder, auto& observer) {
-         return For_Each_Mp3_File(folder, observer,
-                                  [](const std::filesystem::path& file) { return Tag_To_Id3v2(file); });
-       }},
-      {"File to Tag, ID3v2 kept in step",
-       [](auto& folder, auto& observer) {
-         return For_Each_Mp3_File(folder, observer, [](const std::filesystem::path& file) {
-           return Keep_Id3v2_In_Step(file, Texts_Of_Name(file), false,
-                                     [&](Change_Recorder* recorder) { return File_To_Tag(file, false, recorder); });
-         });
-       }},
-      {"Tags to ID3v2, stopped",
-       [](auto& folder, auto& observer) {
-         std::stop_source stop;
-         return For_Each_Mp3_File(
-             folder, Stop_After(observer, stop, 13),
-             [](const std::filesystem::path& file) { return Tag_To_Id3v2(file); }, stop.get_token());
-       }},
-  };
-  for (const auto& [name, operation] : operations) {
+  std::vector<std::string> left_out;
+  for (const auto& [name, operation] : Folder_Operations()) {
     SCOPED_TRACE(name);
+    // Wine keeps the name of a file removed while another handle has it open
+    // until that handle closes (Windows since 10 removes it at once): a file
+    // removed while a reading thread has it open is still there for the loop.
+    if (Under_Wine() && name.find("vanish") != std::string::npos) {
+      left_out.push_back(name);
+      continue;
+    }
     Temp_Folder one_by_one;
     Temp_Folder in_flight;
     const bool locked = Fill_Folder(one_by_one.Path());
     ASSERT_EQ(Fill_Folder(in_flight.Path()), locked);
+#ifdef _WIN32
+    const Held_Open busy_one(one_by_one / Busy_Name);
+    const Held_Open busy_in_flight(in_flight / Busy_Name);
+    ASSERT_TRUE(busy_one.Holding() && busy_in_flight.Holding());
+#endif
     ASSERT_EQ(Contents(one_by_one.Path()), Contents(in_flight.Path()));
 
     Told sequential;
@@ -219,6 +181,10 @@ TEST(ReadAhead, FolderOperationsDoTheSameWithReadsInFlight) {
       EXPECT_GT(sequential.Changed, 0u);
     }
   }
+  if (!left_out.empty()) {
+    GTEST_SKIP() << "\"" << left_out.front() << "\" was left out: under Wine a removed file stays while a reading "
+                 << "thread has it open; every other operation was compared";
+  }
 }
 
 TEST(ReadAhead, StartsThreadsOnlyForALargeFolder) {
@@ -235,6 +201,7 @@ TEST(ReadAhead, StartsThreadsOnlyForALargeFolder) {
   EXPECT_EQ(Read_Ahead_Of(folder / "gone", names, Parallel()).Threads(), 0u);
 }
 
+#ifndef _WIN32  // signals; on Windows, Ctrl+C runs its handler on a thread of its own
 // Whether the thread `task` of this process blocks `signal`, from /proc.
 bool Task_Blocks(const std::filesystem::path& task, int signal) {
   std::istringstream status(Read_File(task / "status"));
@@ -272,6 +239,7 @@ TEST(ReadAhead, ReadingThreadsTakeNoSignals) {
   }
   EXPECT_GE(blocking, 4u);
 }
+#endif
 
 // The reads stay within the window ahead of the loop, take each file once at
 // most, never the first (the loop's own from the start), and end with the

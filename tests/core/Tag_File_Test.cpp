@@ -1,10 +1,12 @@
 #include "tag/Tag_File.h"
 
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 #include <fstream>
 
@@ -139,11 +141,13 @@ TEST_F(TagFile, UnwritableFileStaysAsItWas) {
 }
 
 TEST_F(TagFile, RefusesWhatIsNotARegularFileWithoutBlocking) {
+#ifndef _WIN32  // a FIFO
   const auto fifo = Folder / "pipe.mp3";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
   EXPECT_EQ(Read_Tag_From(fifo).Error, Platform::Not_A_Regular_File());
   EXPECT_EQ(Write_Tag(Song_Tag(), fifo), Platform::Not_A_Regular_File());
   EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+#endif
 
   const auto folder = Folder / "old.mp3";
   std::filesystem::create_directory(folder);
@@ -154,13 +158,16 @@ TEST_F(TagFile, RefusesWhatIsNotARegularFileWithoutBlocking) {
 TEST_F(TagFile, FollowsASymbolicLinkToAFile) {
   Write_File(File, Audio(200));
   const auto link = Folder / "link.mp3";
-  std::filesystem::create_symlink(File, link);
+  std::error_code made;
+  std::filesystem::create_symlink(File, link, made);
+  if (made) GTEST_SKIP() << "no symbolic link can be made here: " << made.message();
   ASSERT_FALSE(Write_Tag(Song_Tag(), link));
   EXPECT_TRUE(std::filesystem::is_symlink(link));
   EXPECT_EQ(Read_File(File).size(), 328u);
   EXPECT_TRUE(Read_Tag_From(link).Has_Tag);
 }
 
+#ifndef _WIN32  // a file-size limit
 // A file-size limit makes the kernel accept only part of the 128 bytes, as a full
 // disk would, and does so for root as well.
 TEST_F(TagFile, AppendThatFailsPartWayIsCutBackOff) {
@@ -178,6 +185,7 @@ TEST_F(TagFile, AppendThatFailsPartWayIsCutBackOff) {
   EXPECT_EQ(error, std::errc::file_too_large);
   EXPECT_EQ(Read_File(File), content);
 }
+#endif
 
 // Another program appends to the file between the look for a tag and the write:
 // its bytes stay, and the write is reported, since the file no longer ends in
@@ -213,8 +221,7 @@ TEST_F(TagFile, AFileThatGrowsDuringTheWriteKeepsTheOtherBytesAndFails) {
 
 TEST_F(TagFile, HandlesFilesBeyondFourGibibytes) {
   const std::uint64_t length = (std::uint64_t{5} << 30) + 3;
-  Write_File(File, "");
-  if (::truncate(File.c_str(), static_cast<off_t>(length)) != 0) GTEST_SKIP() << "no sparse files of 5 GiB here";
+  if (!Make_Sparse_File(File, length)) GTEST_SKIP() << "no sparse files of 5 GiB here";
   ASSERT_FALSE(Write_Tag(Song_Tag(), File));
   EXPECT_EQ(std::filesystem::file_size(File), length + 128);
   EXPECT_EQ(Read_Tag(File), Song_Tag());

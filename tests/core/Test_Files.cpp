@@ -23,7 +23,9 @@ Temp_Folder::~Temp_Folder() {
   // follow must not end the test program.
   for (std::filesystem::recursive_directory_iterator it(Root, ignored), end; !ignored && it != end;
        it.increment(ignored)) {
-    if (it->is_regular_file(ignored)) Make_Writable(it->path());
+    if (!it->is_symlink(ignored) && (it->is_regular_file(ignored) || it->is_directory(ignored))) {
+      Make_Writable(it->path());
+    }
   }
   ignored.clear();
   std::filesystem::remove_all(Root, ignored);

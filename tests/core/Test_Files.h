@@ -2,6 +2,7 @@
 // Real files in a temporary folder, and ways to make file operations fail that
 // hold also when the tests run as root.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -69,10 +70,52 @@ bool Wait_For_Lock_Waiter(const std::filesystem::path& file, const std::function
 // Whether the system shows its locks (/proc/locks can be read).
 bool Locks_Are_Shown();
 
+// Whether another open of the file (another process's, or this one's) could take
+// its lock (the one File::Open_Locked takes) right now.
+bool Lock_Is_Free(const std::filesystem::path& path);
+
+// Which file a name leads to: its disk and its number there (device and inode,
+// or volume and file index), and how many names it has. Of `path` itself, a
+// symbolic link not followed; all zero when it cannot be looked at.
+struct File_Identity {
+  std::uint64_t Disk = 0;
+  std::uint64_t Number = 0;
+  std::uint64_t Links = 0;
+};
+File_Identity Identity_Of(const std::filesystem::path& path);
+
+// Sets or clears the immutable flag of a file or folder (never through a symbolic
+// link), which refuses writes, renames and new names in it to root too; false
+// where that cannot be done (not root, a file system or a system without it).
+bool Set_Immutable(const std::filesystem::path& path, bool immutable);
+
+// Makes `path` a file of `length` zero bytes that takes (almost) no room on the
+// disk; false where the file system cannot hold such a file.
+bool Make_Sparse_File(const std::filesystem::path& path, std::uint64_t length);
+
+// Holds the file open without sharing it while it lives, as a player holds the
+// file it plays: on Windows no one else may then open, rename or remove it.
+// Elsewhere nothing is held, and Holding() is false.
+class Held_Open {
+ public:
+  explicit Held_Open(const std::filesystem::path& path);
+  ~Held_Open();
+  Held_Open(const Held_Open&) = delete;
+  Held_Open& operator=(const Held_Open&) = delete;
+  bool Holding() const { return Handle != nullptr; }
+
+ private:
+  void* Handle = nullptr;
+};
+
+// Whether the tests run under Wine, whose Windows differs from Windows itself
+// in a few ways the tests must allow for.
+bool Under_Wine();
+
 // Makes the file refuse writes, for root too: as root through the immutable flag
 // (which refuses renames as well), otherwise through the permission bits. Returns
 // false when that is impossible here; the caller then skips its test. Undone by
-// Make_Writable and by Temp_Folder's clean-up.
+// Make_Writable and by Temp_Folder's clean-up, which undoes it for folders too.
 bool Make_Unwritable(const std::filesystem::path& path);
 void Make_Writable(const std::filesystem::path& path);
 

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -17,10 +18,8 @@
 
 namespace Orvane::Testing {
 
-namespace {
-
 bool Set_Immutable(const std::filesystem::path& path, bool immutable) {
-  const int handle = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int handle = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
   if (handle < 0) return false;
   int flags = 0;
   bool done = ::ioctl(handle, FS_IOC_GETFLAGS, &flags) == 0;
@@ -32,7 +31,32 @@ bool Set_Immutable(const std::filesystem::path& path, bool immutable) {
   return done;
 }
 
-}  // namespace
+bool Lock_Is_Free(const std::filesystem::path& path) {
+  const int handle = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const bool free = handle >= 0 && ::flock(handle, LOCK_EX | LOCK_NB) == 0;
+  if (handle >= 0) ::close(handle);
+  return free;
+}
+
+bool Make_Sparse_File(const std::filesystem::path& path, std::uint64_t length) {
+  const int handle = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (handle < 0) return false;
+  const bool made = ::ftruncate(handle, static_cast<off_t>(length)) == 0;
+  ::close(handle);
+  return made;
+}
+
+Held_Open::Held_Open(const std::filesystem::path&) {}
+Held_Open::~Held_Open() = default;
+
+bool Under_Wine() { return false; }
+
+File_Identity Identity_Of(const std::filesystem::path& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return {};
+  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+          static_cast<std::uint64_t>(info.st_nlink)};
+}
 
 Temp_Folder::Temp_Folder() {
   std::string pattern = (std::filesystem::temp_directory_path() / "orvane-test-XXXXXX").string();
