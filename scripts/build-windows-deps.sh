@@ -91,14 +91,24 @@ if [[ ! -e $taglib_stamp ]]; then
   [[ -n $mirror ]] || mirror=http://deb.debian.org/debian
   apt_dir="$work/apt"
   mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
-  echo "deb-src $mirror $codename main" >"$apt_dir/sources.list"
   apt=(apt-get -o Dir::Etc::SourceList="$apt_dir/sources.list" -o Dir::Etc::SourceParts="$apt_dir/none"
     -o Dir::State::Lists="$apt_dir/lists" -o Dir::Cache="$apt_dir/cache" -o Debug::NoLocking=1
     -o APT::Sandbox::User="$(id -un)")
-  "${apt[@]}" -qq update
-  rm -rf "$work/taglib-source" && mkdir -p "$work/taglib-source"
-  (cd "$work/taglib-source" && "${apt[@]}" -qq source --download-only taglib &&
-    dpkg-source -x taglib_*.dsc src >/dev/null)
+  # This release's source first; where a mirror does not carry it, Debian 12's
+  # (TagLib 1.13), whose API the program sticks to as well.
+  fetched=""
+  for suite in "$codename" bookworm; do
+    [[ -z $fetched ]] || break
+    echo "deb-src $mirror $suite main" >"$apt_dir/sources.list"
+    rm -rf "$work/taglib-source" && mkdir -p "$work/taglib-source"
+    if "${apt[@]}" -qq update && (cd "$work/taglib-source" && "${apt[@]}" -qq source --download-only taglib); then
+      fetched=$suite
+    elif [[ $suite != bookworm ]]; then
+      echo "build-windows-deps.sh: the mirror has no taglib source for $suite; trying bookworm's" >&2
+    fi
+  done
+  [[ -n $fetched ]] || { echo "build-windows-deps.sh: no taglib source could be fetched from $mirror" >&2; exit 1; }
+  (cd "$work/taglib-source" && dpkg-source -x taglib_*.dsc src >/dev/null)
   rm -rf "$work/taglib"
   cmake -S "$work/taglib-source/src" -B "$work/taglib" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DORVANE_WINDOWS_DEPS="$prefix" -DCMAKE_INSTALL_PREFIX="$prefix" \
