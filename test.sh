@@ -38,6 +38,9 @@ cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-ming
   -DORVANE_WINDOWS_DEPS="$PWD/build-windows/deps" -DCMAKE_BUILD_TYPE=Release -DORVANE_WERROR=ON \
   -DORVANE_SANITIZE=OFF -DORVANE_TSAN=OFF -DORVANE_BUILD_TESTS=ON -DORVANE_BUILD_UI=OFF -DORVANE_BUILD_CLI=ON
 cmake --build build-windows -j "$jobs"
+# Wine spells Windows names in the Unix locale's encoding: a UTF-8 one, or
+# names outside ASCII cannot be made at all (Wine 10, Debian 13).
+export LC_ALL=C.UTF-8
 ctest --test-dir build-windows --output-on-failure --no-tests=error
 WINEPREFIX="$PWD/build-windows/wine" tests/windows/compare-with-linux.sh build/cli/orvane-cli \
   build-windows/cli/orvane-cli.exe "$(command -v wine64 || echo /usr/lib/wine/wine64)" tests/fixtures/id3v2

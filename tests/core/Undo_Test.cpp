@@ -315,7 +315,13 @@ TEST(KeptChanges, GivesBackEveryChangeAsItWasAdded) {
   at_root.Path = "/e.mp3";
   at_root.Former_Path = "f.mp3";
   File_Change not_utf8 = tag;
+#ifdef _WIN32
+  // Windows names are UTF-16, never bytes no decoder accepts: the nearest is a
+  // name of the characters those bytes are in Windows-1252.
+  not_utf8.Path = std::filesystem::path(L"/music/\u00ff\u00fe/\u00e9t\u00e9.mp3");
+#else
   not_utf8.Path = "/music/\xff\xfe/\xe9t\xe9.mp3";
+#endif
   File_Change second_tag = tag;
   second_tag.Write.Written.fill('x');
 
