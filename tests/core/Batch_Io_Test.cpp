@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <functional>
 #include <map>
 #include <stop_token>
@@ -178,17 +179,25 @@ TEST(BatchIo, AWriteGoesByTheFileAsItIsOnceLocked) {
   }
 }
 
+// How many handles this process has open.
+std::ptrdiff_t Open_Handles() {
+  return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator());
+}
+
+// a.mp3, b.mp3 and c.mp3, each titled by its name; their names.
+std::vector<std::string> Three_Tagged_Files(const std::filesystem::path& folder) {
+  const std::vector<std::string> names = {"a.mp3", "b.mp3", "c.mp3"};
+  for (const std::string& name : names) Write_File(folder / name, Audio(400) + Tag_Bytes_Of(name, "A"));
+  return names;
+}
+
 // The read-ahead opens a file for the loop only: an open of another file, or
 // with another access, opens it anew, and the one not taken is closed.
 TEST(BatchIo, AnOpenIsHandedOnlyToItsOwnFile) {
   const Scoped_Way way(true, false);
   Temp_Folder folder;
-  const std::vector<std::string> names = {"a.mp3", "b.mp3", "c.mp3"};
-  for (const std::string& name : names) Write_File(folder / name, Audio(400) + Tag_Bytes_Of(name, "A"));
-  const auto open_handles = [] {
-    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator());
-  };
-  const auto before = open_handles();
+  const std::vector<std::string> names = Three_Tagged_Files(folder.Path());
+  const auto before = Open_Handles();
   {
     Platform::Read_Ahead ahead(folder.Path(), names.size(),
                                [&](std::size_t index) { return std::string_view(names[index]); });
@@ -199,7 +208,7 @@ TEST(BatchIo, AnOpenIsHandedOnlyToItsOwnFile) {
     ahead.Reached(2);
     EXPECT_EQ(Read_Tag_From(folder / "c.mp3").Tag.Title[0], 'c');
   }
-  EXPECT_EQ(open_handles(), before);
+  EXPECT_EQ(Open_Handles(), before);
 }
 
 // The ring may close the files it opened for a write later, with its next
@@ -209,12 +218,8 @@ TEST(BatchIo, AnOpenIsHandedOnlyToItsOwnFile) {
 TEST(BatchIo, AFileClosedByTheRingCanBeLockedAgainAtOnce) {
   if (Platform::Io_Path_In_Use() != Io_Path::Uring) GTEST_SKIP() << "io_uring is not used here";
   Temp_Folder folder;
-  const std::vector<std::string> names = {"a.mp3", "b.mp3", "c.mp3"};
-  for (const std::string& name : names) Write_File(folder / name, Audio(400) + Tag_Bytes_Of(name, "A"));
-  const auto open_handles = [] {
-    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator());
-  };
-  const auto before = open_handles();
+  const std::vector<std::string> names = Three_Tagged_Files(folder.Path());
+  const auto before = Open_Handles();
   Read_Ahead_Settings settings = Platform::Read_Ahead_Defaults();
   settings.Batched = true;
   settings.For_Writing = true;
@@ -225,9 +230,9 @@ TEST(BatchIo, AFileClosedByTheRingCanBeLockedAgainAtOnce) {
     std::error_code error;
     Platform::File first = Platform::File::Open_Locked(folder / "a.mp3", Platform::File::Access::Read_Write, error);
     ASSERT_FALSE(error);
-    const auto open_before_close = open_handles();
+    const auto open_before_close = Open_Handles();
     ASSERT_FALSE(first.Close());
-    if (open_handles() < open_before_close) {
+    if (Open_Handles() < open_before_close) {
       GTEST_SKIP() << "the file system here may report at a close, so the loop closes its files itself";
     }
     EXPECT_FALSE(Lock_Is_Free(folder / "a.mp3")) << "the close was queued, yet the lock is free already";
@@ -238,7 +243,7 @@ TEST(BatchIo, AFileClosedByTheRingCanBeLockedAgainAtOnce) {
     ::alarm(0);
     EXPECT_FALSE(again_error);
   }
-  EXPECT_EQ(open_handles(), before);
+  EXPECT_EQ(Open_Handles(), before);
   EXPECT_TRUE(Lock_Is_Free(folder / "a.mp3"));
 }
 
