@@ -14,6 +14,12 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
 export WINEPREFIX=${WINEPREFIX:-$work/wine}
+# Wine 10 says on standard error when there is no runtime folder (a session
+# without a login manager): give it one, so that only the program speaks there.
+if [[ -z ${XDG_RUNTIME_DIR:-} || ! -d $XDG_RUNTIME_DIR ]]; then
+  export XDG_RUNTIME_DIR=$work/run
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
+fi
 # One Wine server for every run, rather than one started and stopped for each.
 wineserver=$(dirname "$(realpath "$wine")")/wineserver
 if [[ -x $wineserver ]]; then
