@@ -132,6 +132,11 @@ struct Uring_Batch::Ring {
 
   Slot& Slot_Of(std::size_t index) { return Slots[index % Slots.size()]; }
 
+  // io_uring runs a statx in its worker threads, never inline: on two cores
+  // those cost more than the fstat they save, so the status is taken from the
+  // handle once the open is in, for writes as for reads.
+  bool Status_By_Name() const { return false; }
+
   io_uring_sqe* Entry() {
     io_uring_sqe* entry = io_uring_get_sqe(&Uring);
     if (entry == nullptr) {
@@ -152,7 +157,7 @@ struct Uring_Batch::Ring {
     Slot& slot = Slots[slot_number];
     --slot.Pending;
     if (result >= 0) slot.Handle = result;
-    if (Want.For_Writing) {
+    if (Status_By_Name()) {
       slot.Open_Result = result;
       Both_In(slot_number);
       return;
@@ -300,7 +305,7 @@ struct Uring_Batch::Ring {
       io_uring_sqe_set_data64(entry, slot_bits | Open_Done);
       ++slot.Pending;
       queued = true;
-      if (Want.For_Writing) {
+      if (Status_By_Name()) {
         io_uring_sqe* status = Entry();
         if (status == nullptr) {
           slot.Status_Result = -EAGAIN;  // the loop reads the file itself
@@ -422,7 +427,7 @@ bool Uring_Batch::Take(std::size_t index, Prepared_Open& open) {
   open.Handle = slot.Handle;
   open.Flags = ring.Flags;
   open.Info = slot.Info;
-  open.Looked_By_Name = ring.Want.For_Writing;
+  open.Looked_By_Name = ring.Status_By_Name();
   open.Close_By_Batch = ring.Closes_Allowed;
   if (slot.Bytes_Whole) {
     open.Head = std::move(slot.Head);
