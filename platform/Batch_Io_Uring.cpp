@@ -1,9 +1,7 @@
 // The batched read-ahead through io_uring: the opens of the coming files go out
 // many at a time with one system call; as each open completes, the file's
 // status is taken and the reads of its first and last bytes go out the same
-// way. For a file opened to be written, the status goes out with the open, by
-// name: the write looks at the file again under its lock anyway, and uses what
-// was read ahead only when both looks agree. Where a close reports nothing, the
+// way. Where a close reports nothing, the
 // loop's closes of these files go out with the next requests too. Completions arrive in any order and are kept by file until the loop asks
 // for that file; the loop asks in its own order, so what it reports keeps it.
 
@@ -12,7 +10,6 @@
 #include <linux/magic.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,7 +18,6 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,7 +31,7 @@ namespace {
 
 // What a completion was for, in the low bits of its user data; the file's slot
 // is above them.
-enum Kind : std::uint64_t { Open_Done = 0, Head_Done = 1, Tail_Done = 2, Status_Done = 3, Close_Done = 4 };
+enum Kind : std::uint64_t { Open_Done = 0, Head_Done = 1, Tail_Done = 2, Close_Done = 3 };
 constexpr std::uint64_t Kind_Bits = 3;
 
 constexpr std::size_t No_File = std::numeric_limits<std::size_t>::max();
@@ -72,22 +68,6 @@ bool Close_Reports_Nothing(int folder_handle) {
   }
 }
 
-// The status statx gave, as fstat gives it.
-struct stat Stat_Of(const struct statx& status) {
-  struct stat info {};
-  info.st_dev = makedev(status.stx_dev_major, status.stx_dev_minor);
-  info.st_ino = status.stx_ino;
-  info.st_mode = status.stx_mode;
-  info.st_nlink = status.stx_nlink;
-  info.st_uid = status.stx_uid;
-  info.st_gid = status.stx_gid;
-  info.st_size = static_cast<off_t>(status.stx_size);
-  info.st_mtim = {status.stx_mtime.tv_sec, status.stx_mtime.tv_nsec};
-  info.st_ctim = {status.stx_ctime.tv_sec, status.stx_ctime.tv_nsec};
-  info.st_atim = {status.stx_atime.tv_sec, status.stx_atime.tv_nsec};
-  return info;
-}
-
 }  // namespace
 
 struct Uring_Batch::Ring {
@@ -97,11 +77,6 @@ struct Uring_Batch::Ring {
     int Pending = 0;              // requests in flight
     int Handle = -1;
     bool Bytes_Whole = true;
-    // With the status taken by name: the open's and the status's results, each
-    // kept until both are in.
-    std::optional<int> Open_Result;
-    std::optional<int> Status_Result;
-    struct statx Status {};
     struct stat Info {};
     std::string Name;  // kept until the open has gone out
     std::string Head;
@@ -132,11 +107,6 @@ struct Uring_Batch::Ring {
 
   Slot& Slot_Of(std::size_t index) { return Slots[index % Slots.size()]; }
 
-  // io_uring runs a statx in its worker threads, never inline: on two cores
-  // those cost more than the fstat they save, so the status is taken from the
-  // handle once the open is in, for writes as for reads.
-  bool Status_By_Name() const { return false; }
-
   io_uring_sqe* Entry() {
     io_uring_sqe* entry = io_uring_get_sqe(&Uring);
     if (entry == nullptr) {
@@ -151,52 +121,22 @@ struct Uring_Batch::Ring {
     slot = Slot{};
   }
 
-  // The file opened: its status now (or once the status by name is in), then
-  // the reads of its bytes.
+  // The file opened: its status now, then the reads of its bytes.
   void Opened(std::size_t slot_number, int result) {
     Slot& slot = Slots[slot_number];
     --slot.Pending;
-    if (result >= 0) slot.Handle = result;
-    if (Status_By_Name()) {
-      slot.Open_Result = result;
-      Both_In(slot_number);
-      return;
-    }
     slot.Name.clear();
     if (result < 0) {
       slot.Done = true;
       return;
     }
+    slot.Handle = result;
     // A FIFO, a device or a folder is the loop's to refuse, as it refuses one
     // it opens itself.
     if (::fstat(slot.Handle, &slot.Info) != 0) {
       Give_Up(slot);
       return;
     }
-    Read(slot_number);
-  }
-
-  void Looked_At(std::size_t slot_number, int result) {
-    Slot& slot = Slots[slot_number];
-    --slot.Pending;
-    slot.Status_Result = result;
-    Both_In(slot_number);
-  }
-
-  // The open and the status by name are both in: the reads go out.
-  void Both_In(std::size_t slot_number) {
-    Slot& slot = Slots[slot_number];
-    if (!slot.Open_Result || !slot.Status_Result) return;
-    slot.Name.clear();
-    if (*slot.Open_Result < 0) {
-      slot.Done = slot.Pending == 0;
-      return;
-    }
-    if (*slot.Status_Result < 0) {
-      Give_Up(slot);
-      return;
-    }
-    slot.Info = Stat_Of(slot.Status);
     Read(slot_number);
   }
 
@@ -243,10 +183,6 @@ struct Uring_Batch::Ring {
     }
     if (kind == Open_Done) {
       Opened(slot_number, completion.res);
-      return;
-    }
-    if (kind == Status_Done) {
-      Looked_At(slot_number, completion.res);
       return;
     }
     Slot& slot = Slots[slot_number];
@@ -300,21 +236,10 @@ struct Uring_Batch::Ring {
       if (entry == nullptr) return;
       slot.Index = Next;
       slot.Name.assign(name);
-      const std::uint64_t slot_bits = static_cast<std::uint64_t>(Next % Slots.size()) << Kind_Bits;
       io_uring_prep_openat(entry, Folder_Handle, slot.Name.c_str(), Flags, 0);
-      io_uring_sqe_set_data64(entry, slot_bits | Open_Done);
+      io_uring_sqe_set_data64(entry, (static_cast<std::uint64_t>(Next % Slots.size()) << Kind_Bits) | Open_Done);
       ++slot.Pending;
       queued = true;
-      if (Status_By_Name()) {
-        io_uring_sqe* status = Entry();
-        if (status == nullptr) {
-          slot.Status_Result = -EAGAIN;  // the loop reads the file itself
-          continue;
-        }
-        io_uring_prep_statx(status, Folder_Handle, slot.Name.c_str(), 0, STATX_BASIC_STATS, &slot.Status);
-        io_uring_sqe_set_data64(status, slot_bits | Status_Done);
-        ++slot.Pending;
-      }
     }
     if (queued) (void)io_uring_submit(&Uring);
   }
@@ -379,7 +304,7 @@ bool Uring_Batch::Start(int folder_handle, const std::filesystem::path& folder, 
   constexpr std::size_t Most_In_Flight = 64;
   const std::size_t in_flight = std::clamp<std::size_t>(count, 1, Most_In_Flight);
   auto ring = std::make_unique<Ring>();
-  // An open, a status and two reads per file may be queued at once.
+  // An open, two reads and a close per file may be queued at once.
   if (Make_Ring(static_cast<unsigned>(std::bit_ceil(in_flight * 4)), ring->Uring) < 0) return false;
   ring->Folder_Handle = folder_handle;
   ring->Folder = folder;
@@ -427,7 +352,6 @@ bool Uring_Batch::Take(std::size_t index, Prepared_Open& open) {
   open.Handle = slot.Handle;
   open.Flags = ring.Flags;
   open.Info = slot.Info;
-  open.Looked_By_Name = ring.Status_By_Name();
   open.Close_By_Batch = ring.Closes_Allowed;
   if (slot.Bytes_Whole) {
     open.Head = std::move(slot.Head);

@@ -161,7 +161,7 @@ File File::Open_As(const std::filesystem::path& path, Access access, bool locked
     return file;
   }
   struct stat info {};
-  if (handed && !locked && !prepared.Looked_By_Name) {
+  if (handed && !locked) {
     info = prepared.Info;
   } else if (::fstat(file.Handle, &info) != 0) {
     error = Last_Error();

@@ -18,10 +18,6 @@ struct Prepared_Open {
   int Handle = -1;      // owned: closed by whoever holds it last
   int Flags = 0;        // the flags of the open, O_CLOEXEC included
   struct stat Info {};  // as of the open
-  // Info was taken by the path, not from the handle: the name may have been
-  // given to another file in between, so it says nothing of the handle's file
-  // until a look at the handle agrees with it.
-  bool Looked_By_Name = false;
   // The batch that opened it may close it (Close_Later): its folder is on a
   // file system whose close reports nothing.
   bool Close_By_Batch = false;
