@@ -2,22 +2,26 @@
 // of a batch, terminals that must not receive raw control characters, names that
 // hold newlines.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <linux/magic.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/vfs.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
 #include "cli/Cli_Process.h"
-#include "cli/Run_Cli.h"
 #include "core/Crafted_Names.h"
+#endif
+#include "cli/Run_Cli.h"
 #include "core/Test_Files.h"
 
 namespace Orvane::Testing {
@@ -28,6 +32,7 @@ class CliHardeningTest : public ::testing::Test {
   Temp_Folder Folder;
 };
 
+#ifndef _WIN32
 // As a quota sets it: the program inherits a limit that stops one tag half-way.
 TEST_F(CliHardeningTest, AFileSizeLimitFailsTheFileAndTheBatchGoesOn) {
   const std::string audio = Audio(1000);
@@ -54,6 +59,7 @@ TEST_F(CliHardeningTest, AFileSizeLimitFailsTheFileAndTheBatchGoesOn) {
   EXPECT_EQ(Read_File(Folder / "b.mp3"), audio);
   EXPECT_EQ(Read_File(Folder / "c.mp3").size(), 228u);
 }
+#endif
 
 // Nothing is renamed by show or set: a path the system cannot take is the path's fault.
 TEST_F(CliHardeningTest, APathOverTheLimitIsTooLongNotItsNewName) {
@@ -76,6 +82,7 @@ TEST_F(CliHardeningTest, AnEmptyFileInTheWayOfARenameIsNamed) {
             "empty one, likely left over from an interrupted rename\n");
 }
 
+#ifndef _WIN32
 // Names and tags that hold terminal commands: an escape sequence that retitles
 // the window and one that clears the screen, a carriage return, a backspace, a
 // raw 0x9B (CSI to many terminals), and in the tag the C1 character that the
@@ -126,9 +133,13 @@ TEST_F(CliTerminalTest, APipeGetsTheNamesOwnBytesAndShowEscapesTagTexts) {
             Hostile + "\n  Title:   \\033[2JTitle\\u0081\n  Artist:  Back\\bspace\n");
   EXPECT_EQ(Run({"show", "gone\r.mp3"}, Stream::Pipe).Err, "orvane-cli: gone\r.mp3: no such file or folder\n");
 }
+#endif
 
 // One path a line cannot hold a name with a newline; -0 can.
 TEST_F(CliHardeningTest, NulEndedLinesHoldNamesWithNewlines) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows refuses a newline in a file name";
+#endif
   const std::vector<std::string> names = {"a.mp3", "b\nc.mp3", "d\n.mp3", "e.mp3", "f.mp3", "g.mp3"};
   for (const std::string& name : names) Write_File(Folder / name, Audio(100));
   std::string expected;
@@ -151,10 +162,11 @@ TEST_F(CliHardeningTest, TagToFileMakesNoNameWithANewline) {
   const Cli_Run run = Run_Cli({"tag-to-file", "."}, Folder.Path());
   EXPECT_EQ(run.Status, 1);
   EXPECT_EQ(run.Out, "");
-  EXPECT_EQ(run.Err, "orvane-cli: ./song.mp3: the name from its tag would hold a control character\n");
+  EXPECT_EQ(run.Err, Shown("orvane-cli: ./song.mp3: the name from its tag would hold a control character\n"));
   EXPECT_TRUE(std::filesystem::exists(Folder / "song.mp3"));
 }
 
+#ifndef _WIN32
 // A signal lands in the middle of a batch: the program holds its output back
 // until the test reads it, so the signal comes while hundreds of files are still
 // to go. The run finishes the file at hand, reports every file it changed, ends
@@ -240,6 +252,7 @@ TEST(CliCraftedFolder, ListsAFolderMadeAgainstTheSort) {
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(Lines(run.Out), expected);
 }
+#endif
 
 }  // namespace
 }  // namespace Orvane::Testing

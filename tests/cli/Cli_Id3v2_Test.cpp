@@ -2,16 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <nlohmann/json.hpp>
 #include <map>
 #include <random>
 #include <sstream>
 
+#ifndef _WIN32
 #include "cli/Cli_Process.h"
+#endif
 #include "cli/Run_Cli.h"
 #include "core/Test_Files.h"
 #include "platform/Platform.h"
@@ -41,12 +45,6 @@ class CliId3v2Test : public ::testing::Test {
   Temp_Folder Folder;
   Temp_Folder Elsewhere;  // for the journal
 };
-
-// "song_0042.mp3": names that sort as they are numbered.
-std::string Numbered(int i) {
-  std::string number = std::to_string(i);
-  return "song_" + std::string(4 - number.size(), '0') + number + ".mp3";
-}
 
 TEST_F(CliId3v2Test, ShowPrintsTheId3v2FieldsBeneath) {
   Copy("both-disagree.mp3");
@@ -90,7 +88,7 @@ TEST_F(CliId3v2Test, AnUnreadableId3v2TagIsReportedAndNothingWritten) {
            {"show", "cut.mp3"}, {"from-v2", "cut.mp3"}, {"to-v2", "."}, {"to-v2", "--dry-run", "cut.mp3"}}) {
     const Cli_Run run = Run(arguments);
     EXPECT_EQ(run.Status, 1) << arguments[0];
-    EXPECT_EQ(run.Err, "orvane-cli: " + std::string(arguments.back() == "." ? "./" : "") +
+    EXPECT_EQ(run.Err, "orvane-cli: " + Shown(arguments.back() == "." ? "./" : "") +
                            "cut.mp3: its ID3v2 tag runs past the end of the file\n")
         << arguments[0];
   }
@@ -105,17 +103,17 @@ TEST_F(CliId3v2Test, FromV2AndToV2WriteOneTagEachAndDryRunsNone) {
 
   Cli_Run run = Run({"from-v2", "--dry-run", "."});
   EXPECT_EQ(run.Status, 0);
-  EXPECT_EQ(run.Out,
-            // The padding goes from NULs to spaces: album and comment change too.
-            "would tag: ./a.mp3: title \"Old Title\" -> \"New Title\", artist \"Old Artist\" -> \"New Artist\", "
+  EXPECT_EQ(
+      run.Out,
+      // The padding goes from NULs to spaces: album and comment change too.
+      Shown("would tag: ./a.mp3: title \"Old Title\" -> \"New Title\", artist \"Old Artist\" -> \"New Artist\", "
             "album \"New Album\" -> \"New Album\", year \"2019\" -> \"2020\", comment \"\" -> \"\", genre 17 -> 13\n"
             "would tag: ./b.mp3: new tag, title \"\" -> \"Latin Title\", artist \"\" -> \"Latin Artist\", "
-            "album \"\" -> \"Album\", year \"\" -> \"1999\", comment \"\" -> \"A comment\", genre 0 -> 17\n");
+            "album \"\" -> \"Album\", year \"\" -> \"1999\", comment \"\" -> \"A comment\", genre 0 -> 17\n"));
   run = Run({"to-v2", "--dry-run", "."});
   EXPECT_EQ(run.Status, 0);
-  EXPECT_EQ(run.Out,
-            "would tag: ./a.mp3: ID3v2 title \"New Title\" -> \"Old Title\", artist \"New Artist\" -> \"Old Artist\", "
-            "year \"2020\" -> \"2019\", genre \"Pop\" -> \"Rock\"\n")
+  EXPECT_EQ(run.Out, Shown("would tag: ./a.mp3: ID3v2 title \"New Title\" -> \"Old Title\", artist \"New Artist\" -> "
+                           "\"Old Artist\", year \"2020\" -> \"2019\", genre \"Pop\" -> \"Rock\"\n"))
       << "b.mp3 has no ID3v1 tag, c.mp3 no ID3v2 tag";
   EXPECT_EQ(Folder_Contents(Folder.Path()), before);
 
@@ -148,7 +146,7 @@ TEST_F(CliId3v2Test, KeepV2FollowsSetAndFileToTag) {
 
   run = Run({"set", "--keep-v2", "--album", "Kept", "--genre", "Jazz", "."});
   EXPECT_EQ(run.Status, 0);
-  EXPECT_EQ(run.Out, "tagged: ./Band - Song.mp3\n");
+  EXPECT_EQ(run.Out, Shown("tagged: ./Band - Song.mp3\n"));
   shown = json::parse(Run({"show", "--json", "."}).Out)[0]["id3v2"];
   EXPECT_EQ(shown["album"], "Kept");
   EXPECT_EQ(shown["genre"], "Jazz");
@@ -168,7 +166,7 @@ TEST_F(CliId3v2Test, JournalUndoesTheId3v2WritesByteForByte) {
   Copy("v23-utf16-no-padding.mp3", "d.mp3");  // without padding: every longer text makes it grow
   Copy("both-disagree.mp3", "Band - Song.mp3");
   const auto before = Folder_Contents(Folder.Path());
-  const std::string journal = Elsewhere / "journal";
+  const std::string journal = Text_Of(Elsewhere / "journal");
   EXPECT_EQ(Run({"to-v2", "--journal", journal, "a.mp3"}).Status, 0);
   EXPECT_EQ(Run({"from-v2", "--journal", journal, "."}).Status, 0);
   const Cli_Run set = Run({"set", "--keep-v2", "--journal", journal, "--album", "A Much Longer Album", "."});
@@ -189,7 +187,7 @@ TEST_F(CliId3v2Test, JournalUndoesTheId3v2WritesByteForByte) {
   }
   EXPECT_EQ(undo.Out, would) << "the dry run said what the undo did";
   // The journal holds each path absolute, so that undo can run anywhere.
-  const std::string folder = std::filesystem::canonical(Folder.Path()).string() + "/";
+  const std::string folder = Journal_Name(Folder.Path());
   EXPECT_NE(undo.Out.find("restored: " + folder + "d.mp3\nrestored: " + folder + "c.mp3\n"), std::string::npos)
       << "one line a file for both of its tags:\n" << undo.Out;
   EXPECT_EQ(Folder_Contents(Folder.Path()), before);
@@ -227,6 +225,7 @@ TEST_F(CliId3v2Test, TagsItCannotWriteAreLeftWholeAndTheRestKeepEveryFrame) {
   EXPECT_EQ(Read_File(Folder / "itunes.mp3"), before.at("itunes.mp3"));
 }
 
+#ifndef _WIN32
 // A growing rewrite killed part-way: the next run names what it left, and
 // `leftovers` puts the file back or clears the leftover away.
 TEST_F(CliId3v2Test, WhatAnInterruptedRewriteLeftIsNamedAndPutRight) {
@@ -294,6 +293,7 @@ TEST_F(CliId3v2Test, WhatAnInterruptedRewriteLeftIsNamedAndPutRight) {
     }
   }
 }
+#endif
 
 // An album changed beside a 200 KB cover: the journal keeps the frames that
 // changed, not the cover, and the undo still gives the file back byte for byte.
@@ -303,7 +303,7 @@ TEST_F(CliId3v2Test, JournalLinesKeepWhatChangedNotTheCover) {
   const std::filesystem::path journal = Elsewhere / "journal";
   for (const std::string& album : {std::string("X"), std::string(5000, 'a')}) {  // in place, then grown
     std::filesystem::remove(journal);
-    const Cli_Run set = Run({"set", "--keep-v2", "--journal", journal, "--album", album, "cover.mp3"});
+    const Cli_Run set = Run({"set", "--keep-v2", "--journal", Text_Of(journal), "--album", album, "cover.mp3"});
     ASSERT_EQ(set.Status, 0) << set.Err;
     std::size_t longest = 0;
     std::istringstream lines(Read_File(journal));
@@ -336,11 +336,11 @@ TEST_F(CliId3v2Test, JournalOfTheEarlierFormStillUndoes) {
   Write_File(Folder / "a.mp3", written + before.substr(size));
   const auto trimmed = [](const std::string& tag) { return tag.substr(0, tag.find_last_not_of('\0') + 1); };
   const std::filesystem::path journal = Elsewhere / "journal";
-  Write_File(journal, "{\"orvane_journal\":1}\n{\"change\":\"id3v2\",\"path\":\"" + (Folder / "a.mp3").string() +
-                          "\",\"former_length\":" + std::to_string(before.size()) + ",\"former_tag\":\"" +
-                          hex(trimmed(former)) + "\",\"former_tag_size\":" + std::to_string(size) +
-                          ",\"written_tag\":\"" + hex(trimmed(written)) + "\",\"written_tag_size\":" +
-                          std::to_string(size) + "}\n");
+  Write_File(journal,
+             "{\"orvane_journal\":1}\n{\"change\":\"id3v2\",\"path\":" + json(Text_Of(Folder / "a.mp3")).dump() +
+                 ",\"former_length\":" + std::to_string(before.size()) + ",\"former_tag\":\"" + hex(trimmed(former)) +
+                 "\",\"former_tag_size\":" + std::to_string(size) + ",\"written_tag\":\"" + hex(trimmed(written)) +
+                 "\",\"written_tag_size\":" + std::to_string(size) + "}\n");
   const Cli_Run undo = Run({"undo", journal.string()});
   EXPECT_EQ(undo.Status, 0) << undo.Err;
   EXPECT_EQ(Read_File(Folder / "a.mp3"), before);
@@ -348,15 +348,14 @@ TEST_F(CliId3v2Test, JournalOfTheEarlierFormStillUndoes) {
 
 TEST_F(CliId3v2Test, Id3v2WriteChangedSinceIsLeftAloneAndNamed) {
   Copy("both-disagree.mp3", "a.mp3");
-  const std::string journal = Elsewhere / "journal";
+  const std::string journal = Text_Of(Elsewhere / "journal");
   EXPECT_EQ(Run({"to-v2", "--journal", journal, "a.mp3"}).Status, 0);
   EXPECT_EQ(Run({"set", "--keep-v2", "--title", "Theirs", "a.mp3"}).Status, 0);  // no journal
   const std::string theirs = Read_File(Folder / "a.mp3");
   const Cli_Run undo = Run({"undo", journal});
   EXPECT_EQ(undo.Status, 1);
   EXPECT_EQ(undo.Out, "");
-  EXPECT_EQ(undo.Err, "orvane-cli: " + (std::filesystem::canonical(Folder.Path()) / "a.mp3").string() +
-                          ": not restored: changed since\n");
+  EXPECT_EQ(undo.Err, "orvane-cli: " + Journal_Name(Folder.Path(), "a.mp3") + ": not restored: changed since\n");
   EXPECT_EQ(Read_File(Folder / "a.mp3"), theirs);
 }
 
@@ -387,6 +386,13 @@ TEST_F(CliId3v2Test, FromV2WarnsOfLostTextTakesAnEncodingAndDryRunsFieldByField)
   EXPECT_NE(after.substr(after.size() - 125, 30).find("\x93\x8c\x8b\x9e"), std::string::npos) << "東京 in Shift JIS";
 }
 
+#ifndef _WIN32
+// "song_0042.mp3": names that sort as they are numbered.
+std::string Numbered(int i) {
+  std::string number = std::to_string(i);
+  return "song_" + std::string(4 - number.size(), '0') + number + ".mp3";
+}
+
 TEST_F(CliId3v2Test, ToV2RunKilledPartWayIsUndoneUpToWhereItStopped) {
   constexpr int Files = 1000;  // more than the few pages of output it can write ahead
   const std::string in_place = Read_File(Fixtures / "both-disagree.mp3");
@@ -413,6 +419,7 @@ TEST_F(CliId3v2Test, ToV2RunKilledPartWayIsUndoneUpToWhereItStopped) {
     EXPECT_EQ(after, before) << "attempt " << attempt;
   }
 }
+#endif
 
 }  // namespace
 }  // namespace Orvane::Testing

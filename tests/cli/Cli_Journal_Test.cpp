@@ -2,19 +2,23 @@
 // short, several runs at once, signals, a FIFO, a terminal, another working
 // folder, a disk that fills, and journals that lie.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
 #include "cli/Cli_Process.h"
+#endif
 #include "cli/Run_Cli.h"
 #include "core/Test_Files.h"
 
@@ -58,9 +62,7 @@ class CliJournalTest : public ::testing::Test {
   Cli_Run Run(const std::vector<std::string>& arguments) { return Run_Cli(arguments, Folder.Path()); }
 
   // The folder as the journal names it: the working folder's own path.
-  std::string Here(std::string_view name = "") const {
-    return (std::filesystem::canonical(Folder.Path()) / name).string();
-  }
+  std::string Here(std::string_view name = "") const { return Journal_Name(Folder.Path(), name); }
 
   void Fill(int count, const std::string& prefix = "") {
     for (int i = 0; i < count; ++i) {
@@ -71,7 +73,7 @@ class CliJournalTest : public ::testing::Test {
 
   Temp_Folder Folder;
   Temp_Folder Elsewhere;  // for the journal
-  const std::string Journal = Elsewhere / "journal";
+  const std::string Journal = Text_Of(Elsewhere / "journal");
 };
 
 // A rename that fails (its new name taken) is never taken back: not when the
@@ -111,13 +113,14 @@ TEST_F(CliJournalTest, TagToFileOfTwoFilesOfOneTagUndoesOnlyTheRenameThatHappene
   Write_File(Folder / "y.mp3", Audio(200) + tag);
   const Cli_Run dry = Run({"tag-to-file", "--dry-run", "."});
   EXPECT_EQ(dry.Status, 1);
-  EXPECT_EQ(dry.Out, "would rename: ./x.mp3 -> ./Artist - Title.mp3\n");
-  EXPECT_EQ(dry.Err,
-            "orvane-cli: ./y.mp3: would not be renamed to ./Artist - Title.mp3: an earlier file of this run would "
-            "take that name\n");
+  EXPECT_EQ(dry.Out, Shown("would rename: ./x.mp3 -> ./Artist - Title.mp3\n"));
+  EXPECT_EQ(
+      dry.Err,
+      Shown("orvane-cli: ./y.mp3: would not be renamed to ./Artist - Title.mp3: an earlier file of this run would "
+            "take that name\n"));
   const Cli_Run run = Run({"tag-to-file", "--journal", Journal, "."});
   EXPECT_EQ(run.Status, 1);
-  EXPECT_EQ(run.Out, "renamed: ./x.mp3 -> ./Artist - Title.mp3\n");
+  EXPECT_EQ(run.Out, Shown("renamed: ./x.mp3 -> ./Artist - Title.mp3\n"));
   std::filesystem::remove(Folder / "y.mp3");
 
   const Cli_Run undo = Run({"undo", Journal});
@@ -174,6 +177,7 @@ TEST_F(CliJournalTest, AJournalOfTheFormerKindStillUndoes) {
   EXPECT_EQ(Run({"undo", Journal}).Out, "") << "the marks went into the old journal too";
 }
 
+#ifndef _WIN32
 // Four runs append to one journal at once: each waits for the one that holds
 // it, each end names its change, and undo takes back every change.
 TEST_F(CliJournalTest, FourWritersOnOneJournalUndoWhole) {
@@ -258,31 +262,21 @@ TEST_P(CliUndoSignalTest, StopsBetweenFilesAndSaysHowFarItGot) {
 
 INSTANTIATE_TEST_SUITE_P(Cli, CliUndoSignalTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
                          [](const auto& info) { return std::string(::sigabbrev_np(info.param)); });
+#endif
 
 // A FIFO, a device or a folder named as the journal is refused at once, with
 // its reason; none is waited on.
 TEST_F(CliJournalTest, AJournalThatIsNoRegularFileIsRefusedWithoutWaiting) {
   Fill(1);
-  ASSERT_EQ(::mkfifo((Elsewhere / "fifo").c_str(), 0600), 0);
   struct Case {
     std::vector<std::string> arguments;
     int status;
     std::string err;
   };
-  const std::string fifo = Elsewhere / "fifo";
-  const std::string folder = Elsewhere.Path();
-  const std::string nowhere = Elsewhere / "nodir/j";
-  const std::string missing = Elsewhere / "missing";
-  const std::vector<Case> cases = {
-      {{"undo", fifo}, 1, "orvane-cli: " + fifo + ": is not a regular file\n"},
-      {{"undo", "--dry-run", fifo}, 1, "orvane-cli: " + fifo + ": is not a regular file\n"},
-      {{"set", "--journal", fifo, "--title", "T", "."},
-       2,
-       "orvane-cli: --journal: \"" + fifo + "\" is not a regular file (see orvane-cli --help)\n"},
-      {{"set", "--journal", "/dev/null", "--title", "T", "."},
-       2,
-       "orvane-cli: --journal: \"/dev/null\" is not a regular file (see orvane-cli --help)\n"},
-      {{"undo", "/dev/null"}, 1, "orvane-cli: /dev/null: is not a regular file\n"},
+  const std::string folder = Text_Of(Elsewhere.Path());
+  const std::string nowhere = Text_Of(Elsewhere / "nodir/j");
+  const std::string missing = Text_Of(Elsewhere / "missing");
+  std::vector<Case> cases = {
       {{"set", "--journal", folder, "--title", "T", "."},
        2,
        "orvane-cli: --journal: \"" + folder + "\" is a folder (see orvane-cli --help)\n"},
@@ -292,6 +286,30 @@ TEST_F(CliJournalTest, AJournalThatIsNoRegularFileIsRefusedWithoutWaiting) {
        "orvane-cli: --journal: \"" + nowhere + "\" is in a folder that does not exist (see orvane-cli --help)\n"},
       {{"undo", missing}, 1, "orvane-cli: " + missing + ": does not exist\n"},
   };
+#ifndef _WIN32
+  ASSERT_EQ(::mkfifo((Elsewhere / "fifo").c_str(), 0600), 0);
+  const std::string fifo = Elsewhere / "fifo";
+  const std::vector<Case> not_regular = {
+      {{"undo", fifo}, 1, "orvane-cli: " + fifo + ": is not a regular file\n"},
+      {{"undo", "--dry-run", fifo}, 1, "orvane-cli: " + fifo + ": is not a regular file\n"},
+      {{"set", "--journal", fifo, "--title", "T", "."},
+       2,
+       "orvane-cli: --journal: \"" + fifo + "\" is not a regular file (see orvane-cli --help)\n"},
+      {{"set", "--journal", "/dev/null", "--title", "T", "."},
+       2,
+       "orvane-cli: --journal: \"/dev/null\" is not a regular file (see orvane-cli --help)\n"},
+      {{"undo", "/dev/null"}, 1, "orvane-cli: /dev/null: is not a regular file\n"},
+  };
+#else
+  // Windows has no FIFOs; its device of nothing is NUL, in every folder.
+  const std::vector<Case> not_regular = {
+      {{"set", "--journal", "NUL", "--title", "T", "."},
+       2,
+       "orvane-cli: --journal: \"NUL\" is not a regular file (see orvane-cli --help)\n"},
+      {{"undo", "NUL"}, 1, "orvane-cli: NUL: is not a regular file\n"},
+  };
+#endif
+  cases.insert(cases.begin(), not_regular.begin(), not_regular.end());
   const std::string file = Read_File(Folder / Numbered(0));
   for (const Case& c : cases) {
     const Cli_Run run = Run(c.arguments);
@@ -301,6 +319,7 @@ TEST_F(CliJournalTest, AJournalThatIsNoRegularFileIsRefusedWithoutWaiting) {
   EXPECT_EQ(Read_File(Folder / Numbered(0)), file);
 }
 
+#ifndef _WIN32
 // Names that hold terminal commands come back escaped on a terminal, and as
 // their own bytes, NUL-ended with -0, on a pipe.
 TEST_F(CliJournalTest, UndoEscapesNamesOnATerminalAndTakesMinusZero) {
@@ -316,6 +335,7 @@ TEST_F(CliJournalTest, UndoEscapesNamesOnATerminalAndTakesMinusZero) {
   EXPECT_EQ(undo.Out, "restored: " + Here() + "\\033]0;owned\\a\\r\\x9B2J\\n.mp3\n");
   EXPECT_EQ(Read_File(Folder / hostile), Audio(100));
 }
+#endif
 
 // The journal keeps absolute paths: undo from another folder restores the
 // file the run changed, also from a folder that holds a copy of it.
@@ -337,6 +357,7 @@ TEST_F(CliJournalTest, UndoFromAnotherFolderRestoresTheFilesTheRunChanged) {
   EXPECT_EQ(Read_File(copy_folder / "a.mp3"), changed) << "the copy was taken for the file";
 }
 
+#ifndef _WIN32
 // Undo cannot write its marks (a file-size limit holds the journal at its
 // length): it says so, exit status 1, and stops after the file at hand; a
 // second undo finds that file back as it was and counts it restored. So does
@@ -459,6 +480,7 @@ TEST_F(CliJournalTest, AJournalOthersCouldWriteIsRefused) {
   EXPECT_EQ(undo.Err, "orvane-cli: " + Journal + ": belongs to another user; a journal is used only by its owner\n");
   EXPECT_EQ(Read_File(Folder / Numbered(0)), changed);
 }
+#endif
 
 // The journal's disk fills during a run: the file at hand is not changed, the
 // journal is named, and the run stops there; every change before it undoes.
@@ -467,7 +489,7 @@ TEST_F(CliJournalTest, AJournalThatCannotBeWrittenStopsTheRun) {
   if (!disk.Mounted()) GTEST_SKIP() << "no tmpfs can be mounted here to fill up";
   Fill(40);
   const auto before = Folder_Contents(Folder.Path());
-  const std::string journal = disk / "journal";
+  const std::string journal = Text_Of(disk / "journal");
   const Cli_Run run = Run({"set", "--journal", journal, "--title", "New", "."});
   EXPECT_EQ(run.Status, 1);
   const std::size_t tagged = Lines(run.Out).size();
@@ -501,10 +523,10 @@ TEST_F(CliJournalTest, TheJournalIsNeverOneOfTheFilesOfTheFolder) {
   Write_File(Folder / "ru/a_b.mp3", Audio(100));
   const Cli_Run set = Run({"set", "--journal", "s/undo.mp3", "--title", "T", "s"});
   EXPECT_EQ(set.Status, 0) << set.Err;
-  EXPECT_EQ(set.Out, "tagged: s/a.mp3\n");
+  EXPECT_EQ(set.Out, Shown("tagged: s/a.mp3\n"));
   const Cli_Run rename = Run({"remove-underscores", "--journal", "ru/my_undo.jsonl", "ru"});
   EXPECT_EQ(rename.Status, 0) << rename.Err;
-  EXPECT_EQ(rename.Out, "renamed: ru/a_b.mp3 -> ru/a b.mp3\n");
+  EXPECT_EQ(rename.Out, Shown("renamed: ru/a_b.mp3 -> ru/a b.mp3\n"));
   EXPECT_TRUE(std::filesystem::exists(Folder / "ru/my_undo.jsonl"));
   const Cli_Run named = Run({"set", "--journal", "s/undo.mp3", "--title", "T", "s/undo.mp3"});
   EXPECT_EQ(named.Status, 1);
@@ -535,13 +557,19 @@ TEST_F(CliJournalTest, OptionsAreReadAlikeAndAUsageErrorMakesNoJournal) {
   EXPECT_EQ(show.Status, 2);
   EXPECT_EQ(show.Out, "");
 
-  const Cli_Run encoding = Run({"show", "--encoding", std::string(100'000, 'x'), "."});
+#ifdef _WIN32
+  constexpr std::size_t Long = 30'000;  // a Windows command line holds 32767 characters
+#else
+  constexpr std::size_t Long = 100'000;
+#endif
+  const Cli_Run encoding = Run({"show", "--encoding", std::string(Long, 'x'), "."});
   EXPECT_EQ(encoding.Status, 2);
   EXPECT_EQ(encoding.Err, "orvane-cli: --encoding: \"" + std::string(60, 'x') +
                               "...\" is not a code page this program knows (874, 932, 936, 949, 950, 1250 to 1258) "
                               "(see orvane-cli --help)\n");
 }
 
+#ifndef _WIN32
 // `set ... | head -1`: the pipe closes after the first line. The run is not
 // killed unseen between two files: it says it stopped, and how far it got.
 TEST_F(CliJournalTest, AClosedPipeStopsAChangingRunAndSaysSo) {
@@ -557,6 +585,7 @@ TEST_F(CliJournalTest, AClosedPipeStopsAChangingRunAndSaysSo) {
   const Cli_Run undo = Run({"undo", Journal});
   EXPECT_EQ(undo.Status, 0) << undo.Err;
 }
+#endif
 
 }  // namespace
 }  // namespace Orvane::Testing

@@ -30,17 +30,16 @@ TEST_F(CliNamesTest, FileToTagByAPatternDryRunThenRealThenUndo) {
   const Cli_Run dry = Run({"file-to-tag", "--dry-run", "--pattern", "%track% - %artist% - %title%", "."});
   EXPECT_EQ(dry.Status, 1);
   EXPECT_EQ(dry.Out,
-            "would tag: ./01 - AC-DC - Back In Black.mp3: title \"Old\" -> \"Back In Black\", artist \"Old\" -> "
-            "\"AC-DC\", track 0 -> 1\n");
-  EXPECT_EQ(dry.Err,
-            "orvane-cli: ./02 - A - B - C.mp3: could be split more than one way\n"
-            "orvane-cli: ./Title only.mp3: does not match the pattern\n");
+            Shown("would tag: ./01 - AC-DC - Back In Black.mp3: title \"Old\" -> \"Back In Black\", artist \"Old\" -> "
+                  "\"AC-DC\", track 0 -> 1\n"));
+  EXPECT_EQ(dry.Err, Shown("orvane-cli: ./02 - A - B - C.mp3: could be split more than one way\n"
+                           "orvane-cli: ./Title only.mp3: does not match the pattern\n"));
   EXPECT_EQ(Folder_Contents(Folder.Path()), before);
 
-  const std::string journal = Elsewhere / "journal";
+  const std::string journal = Text_Of(Elsewhere / "journal");
   const Cli_Run real = Run({"file-to-tag", "--journal", journal, "--pattern", "%track% - %artist% - %title%", "."});
   EXPECT_EQ(real.Status, 1);
-  EXPECT_EQ(real.Out, "tagged: ./01 - AC-DC - Back In Black.mp3\n");
+  EXPECT_EQ(real.Out, Shown("tagged: ./01 - AC-DC - Back In Black.mp3\n"));
   const Cli_Run shown = Run({"show", "01 - AC-DC - Back In Black.mp3"});
   EXPECT_EQ(shown.Out,
             "01 - AC-DC - Back In Black.mp3\n"
@@ -71,8 +70,8 @@ TEST_F(CliNamesTest, TagToFileByAPatternWithNulEnds) {
   const std::string pattern = "[%track:2% - ]%artist% - [%album% - ]%title%";
   const Cli_Run dry = Run({"tag-to-file", "--dry-run", "-0", "--pattern", pattern, "."});
   EXPECT_EQ(dry.Status, 0) << dry.Err;
-  EXPECT_EQ(dry.Out, std::string("would rename: ./x.mp3 -> ./03 - Artist - Album - Title.mp3\0", 59) +
-                         std::string("would rename: ./y.mp3 -> ./Artist - Other.mp3\0", 46));
+  EXPECT_EQ(dry.Out, Shown(std::string("would rename: ./x.mp3 -> ./03 - Artist - Album - Title.mp3\0", 59) +
+                           std::string("would rename: ./y.mp3 -> ./Artist - Other.mp3\0", 46)));
   EXPECT_TRUE(std::filesystem::exists(Folder / "x.mp3"));
   EXPECT_EQ(Run({"tag-to-file", "--pattern", pattern, "."}).Status, 0);
   EXPECT_TRUE(std::filesystem::exists(Folder / "03 - Artist - Album - Title.mp3"));
@@ -121,12 +120,11 @@ TEST_F(CliNamesTest, NumberTracksInListOrderThenUndo) {
   Write_File(Folder / "notes.txt", "not a song");
   const auto before = Folder_Contents(Folder.Path());
   const Cli_Run dry = Run({"number-tracks", "--dry-run", "--start", "4", "."});
-  EXPECT_EQ(dry.Out,
-            "would tag: ./A.mp3: new tag, track 0 -> 4\n"
-            "would tag: ./b.mp3: new tag, track 0 -> 5\n"
-            "would tag: ./c.mp3: new tag, track 0 -> 6\n");
+  EXPECT_EQ(dry.Out, Shown("would tag: ./A.mp3: new tag, track 0 -> 4\n"
+                           "would tag: ./b.mp3: new tag, track 0 -> 5\n"
+                           "would tag: ./c.mp3: new tag, track 0 -> 6\n"));
   EXPECT_EQ(Folder_Contents(Folder.Path()), before);
-  const std::string journal = Elsewhere / "journal";
+  const std::string journal = Text_Of(Elsewhere / "journal");
   EXPECT_EQ(Run({"number-tracks", "--journal", journal, "."}).Status, 0);
   EXPECT_EQ(static_cast<unsigned char>(Tag_Of("A.mp3")[126]), 1);
   EXPECT_EQ(static_cast<unsigned char>(Tag_Of("b.mp3")[126]), 2);
@@ -174,12 +172,11 @@ TEST_F(CliNamesTest, ChangeCaseOfTagsAndNamesDryRunThenRealThenUndo) {
   const auto before = Folder_Contents(Folder.Path());
   const Cli_Run dry = Run({"change-case", "--dry-run", "--to", "title", "--fields", "title,artist", "--names", "."});
   EXPECT_EQ(dry.Status, 0) << dry.Err;
-  EXPECT_EQ(dry.Out,
-            "would tag: ./the beatles - let it be.mp3: title \"let it be\" -> \"Let It Be\", artist \"THE BEATLES\" -> "
-            "\"The Beatles\"\n"
-            "would rename: ./the beatles - let it be.mp3 -> ./The Beatles - Let It Be.mp3\n");
+  EXPECT_EQ(dry.Out, Shown("would tag: ./the beatles - let it be.mp3: title \"let it be\" -> \"Let It Be\", artist "
+                           "\"THE BEATLES\" -> \"The Beatles\"\n"
+                           "would rename: ./the beatles - let it be.mp3 -> ./The Beatles - Let It Be.mp3\n"));
   EXPECT_EQ(Folder_Contents(Folder.Path()), before);
-  const std::string journal = Elsewhere / "journal";
+  const std::string journal = Text_Of(Elsewhere / "journal");
   const Cli_Run real = Run({"change-case", "--journal", journal, "--to", "upper", "--names", "."});
   EXPECT_EQ(real.Status, 0) << real.Err;
   EXPECT_TRUE(std::filesystem::exists(Folder / "THE BEATLES - LET IT BE.mp3"));

@@ -27,7 +27,9 @@ class CliRenameTest : public ::testing::TestWithParam<Rename_Case> {
   }
   std::string Lines_Of(std::string_view prefix) const {
     std::string lines;
-    for (const auto& [from, to] : GetParam().Renames) lines += std::string(prefix) + "./" + from + " -> ./" + to + "\n";
+    for (const auto& [from, to] : GetParam().Renames) {
+      lines += std::string(prefix) + Shown("./") + from + " -> " + Shown("./") + to + "\n";
+    }
     return lines;
   }
 
@@ -126,16 +128,17 @@ TEST_F(CliRenameFileTest, ATakenNameFailsAndTheRunGoesOn) {
   Cli_Run run = Run_Cli({"tag-to-file", "--dry-run", "."}, Folder.Path());
   EXPECT_EQ(run.Status, 1);
   EXPECT_EQ(run.Err,
-            "orvane-cli: ./a.mp3: would not be renamed to ./Artist - Song.mp3: a file with the new name already "
-            "exists\n");
-  EXPECT_EQ(run.Out, "would rename: ./z.mp3 -> ./Y - Z.mp3\n");
+            Shown("orvane-cli: ./a.mp3: would not be renamed to ./Artist - Song.mp3: a file with the new name already "
+                  "exists\n"));
+  EXPECT_EQ(run.Out, Shown("would rename: ./z.mp3 -> ./Y - Z.mp3\n"));
   EXPECT_EQ(Folder_Contents(Folder.Path()), before);
 
   run = Run_Cli({"tag-to-file", "."}, Folder.Path());
   EXPECT_EQ(run.Status, 1);
-  EXPECT_EQ(run.Err,
-            "orvane-cli: ./a.mp3: not renamed to ./Artist - Song.mp3: a file with the new name already exists\n");
-  EXPECT_EQ(run.Out, "renamed: ./z.mp3 -> ./Y - Z.mp3\n");
+  EXPECT_EQ(
+      run.Err,
+      Shown("orvane-cli: ./a.mp3: not renamed to ./Artist - Song.mp3: a file with the new name already exists\n"));
+  EXPECT_EQ(run.Out, Shown("renamed: ./z.mp3 -> ./Y - Z.mp3\n"));
   EXPECT_EQ(Folder_Contents(Folder.Path()),
             (Contents{{"a.mp3", Song}, {"Artist - Song.mp3", taken}, {"Y - Z.mp3", before.at("z.mp3")}}));
 }

@@ -51,33 +51,32 @@ TEST_F(CliShowTest, PlainShowsTheFieldsAsTheWindowDoes) {
   const Cli_Run run = Run({"show", "."});
   EXPECT_EQ(run.Status, 0);
   EXPECT_EQ(run.Err, "");
-  EXPECT_EQ(run.Out,
-            "./a tagged.mp3\n"
-            "  Title:   Song\n"
-            "  Artist:  Artist\n"
-            "  Album:   Album\n"
-            "  Year:    2003\n"
-            "  Comment: A comment\n"
-            "  Genre:   17 (Rock)\n"
-            "\n"
-            "./b unnamed genre.mp3\n"
-            "  Title:     Lead\n"
-            "  Artist:  X\n"
-            "  Album:\n"
-            "  Year:\n"
-            "  Comment:\n"
-            "  Genre:   200\n"
-            "\n"
-            "./c nul padded.mp3\n"
-            "  Title:   Padded\n"
-            "  Artist:  Someone\n"
-            "  Album:\n"
-            "  Year:\n"
-            "  Comment:\n"
-            "  Genre:   148\n"
-            "\n"
-            "./d untagged.mp3\n"
-            "  (no tag)\n");
+  EXPECT_EQ(run.Out, Shown("./a tagged.mp3\n"
+                           "  Title:   Song\n"
+                           "  Artist:  Artist\n"
+                           "  Album:   Album\n"
+                           "  Year:    2003\n"
+                           "  Comment: A comment\n"
+                           "  Genre:   17 (Rock)\n"
+                           "\n"
+                           "./b unnamed genre.mp3\n"
+                           "  Title:     Lead\n"
+                           "  Artist:  X\n"
+                           "  Album:\n"
+                           "  Year:\n"
+                           "  Comment:\n"
+                           "  Genre:   200\n"
+                           "\n"
+                           "./c nul padded.mp3\n"
+                           "  Title:   Padded\n"
+                           "  Artist:  Someone\n"
+                           "  Album:\n"
+                           "  Year:\n"
+                           "  Comment:\n"
+                           "  Genre:   148\n"
+                           "\n"
+                           "./d untagged.mp3\n"
+                           "  (no tag)\n"));
 }
 
 TEST_F(CliShowTest, JsonOfTaggedUntaggedNulPaddedAndNonUtf8NamedFiles) {
@@ -85,8 +84,16 @@ TEST_F(CliShowTest, JsonOfTaggedUntaggedNulPaddedAndNonUtf8NamedFiles) {
   Write_File(Folder / "b untagged.mp3", Audio(200));
   Write_File(Folder / "c nul padded.mp3", Audio(200) + Padded);
   const std::string latin1 = Tag_Bytes_Of("Caf\xE9", "Bj\xF6rk");  // Windows-1252 bytes in the tag
+#ifdef _WIN32
+  // Names are UTF-16 there, and a backslash is a separator: every name is UTF-8
+  // in the JSON, unescaped.
+  Write_File(Folder / "caf\xC3\xA9.mp3", Audio(200) + latin1);
+  constexpr std::size_t Files = 4;
+#else
   Write_File(Folder / "caf\xE9.mp3", Audio(200) + latin1);
   Write_File(Folder / "d back\\slash.mp3", Audio(200));
+  constexpr std::size_t Files = 5;
+#endif
 
   const Cli_Run run = Run({"show", "--json", "."});
   EXPECT_EQ(run.Status, 0);
@@ -94,7 +101,7 @@ TEST_F(CliShowTest, JsonOfTaggedUntaggedNulPaddedAndNonUtf8NamedFiles) {
   ASSERT_TRUE(json::accept(run.Out)) << run.Out;
   const json files = json::parse(run.Out);
   ASSERT_TRUE(files.is_array());
-  ASSERT_EQ(files.size(), 5u) << run.Out;
+  ASSERT_EQ(files.size(), Files) << run.Out;
 
   const json& tagged = files[0];
   EXPECT_EQ(tagged, json::parse(R"({"path": "./a tagged.mp3", "has_tag": true, "title": "Song", "artist": "Artist",
@@ -118,12 +125,18 @@ TEST_F(CliShowTest, JsonOfTaggedUntaggedNulPaddedAndNonUtf8NamedFiles) {
   EXPECT_EQ(run.Out.find("\\u0000"), std::string::npos) << "no NUL reaches a jq pipeline";
 
   const json& non_utf8 = files[3];
+#ifdef _WIN32
+  EXPECT_EQ(non_utf8["path"], "./caf\xC3\xA9.mp3");
+#else
   EXPECT_EQ(non_utf8["path"], "./caf\\xE9.mp3") << "the undecodable byte is escaped, and the file still appears";
+#endif
   EXPECT_EQ(non_utf8["title"], "Caf\xC3\xA9") << "texts are UTF-8";
   EXPECT_EQ(non_utf8["artist"], "Bj\xC3\xB6rk");
   EXPECT_EQ(non_utf8["raw"], Lower_Hex(latin1));
 
+#ifndef _WIN32
   EXPECT_EQ(files[4]["path"], "./d back\\x5Cslash.mp3") << "a backslash is escaped, so \\xHH always means a byte";
+#endif
 }
 
 TEST_F(CliShowTest, JsonStaysAnArrayWhenAFileFails) {

@@ -127,11 +127,11 @@ TEST_F(CliTest, ListShowsWhatTheWindowListsInItsOrder) {
     Write_File(Folder / name, "x");
   }
   std::filesystem::create_directory(Folder / "old.mp3");
-  const Cli_Run run = Run({"list", Folder.Path()});
+  const Cli_Run run = Run({"list", Text_Of(Folder.Path())});
   EXPECT_EQ(run.Status, 0);
   EXPECT_EQ(run.Err, "");
-  const std::vector<std::string> expected = {Folder / "A.mp3", Folder / "b.mp3", Folder / "demo_mp3",
-                                             Folder / "song.mp3"};
+  const std::vector<std::string> expected = {Text_Of(Folder / "A.mp3"), Text_Of(Folder / "b.mp3"),
+                                             Text_Of(Folder / "demo_mp3"), Text_Of(Folder / "song.mp3")};
   EXPECT_EQ(Lines(run.Out), expected);
 
   Fake_Window window;
@@ -215,8 +215,8 @@ TEST_F(CliTest, AnUnwritableFileFailsAndTheRunGoesOn) {
   if (!Make_Unwritable(Folder / "b.mp3")) GTEST_SKIP() << "cannot make a file unwritable here";
   const Cli_Run run = Run({"set", "--album", "Album", "."});
   EXPECT_EQ(run.Status, 1);
-  EXPECT_EQ(run.Err, "orvane-cli: ./b.mp3: it is read-only or access is denied\n");
-  EXPECT_EQ(run.Out, "tagged: ./a.mp3\ntagged: ./c.mp3\n");
+  EXPECT_EQ(run.Err, Shown("orvane-cli: ./b.mp3: it is read-only or access is denied\n"));
+  EXPECT_EQ(run.Out, Shown("tagged: ./a.mp3\ntagged: ./c.mp3\n"));
   EXPECT_EQ(Read_File(Folder / "b.mp3"), before);
   EXPECT_EQ(Read_File(Folder / "c.mp3"), Audio(200) + Tag_Bytes_Of("Song", "Artist", "Album"));
 }
@@ -277,7 +277,7 @@ TEST_P(CliSetFolderTest, LeavesTheBytesUpdateAllTagsLeaves) {
     window_text += "\n" + name + ": " + GetParam().Lost;
     for (std::size_t start = 0; start < GetParam().Lost.size();) {
       const std::size_t end = std::min(GetParam().Lost.find("; ", start), GetParam().Lost.size());
-      warnings += "orvane-cli: ./" + name + ": warning: " + GetParam().Lost.substr(start, end - start) + "\n";
+      warnings += Shown("orvane-cli: ./") + name + ": warning: " + GetParam().Lost.substr(start, end - start) + "\n";
       start = end + 2;
     }
   }
@@ -285,9 +285,8 @@ TEST_P(CliSetFolderTest, LeavesTheBytesUpdateAllTagsLeaves) {
 
   EXPECT_EQ(run.Status, 0);
   EXPECT_EQ(run.Err, warnings);
-  EXPECT_EQ(Lines(run.Out),
-            (std::vector<std::string>{"tagged: ./demo_mp3", "tagged: ./nul padded.mp3", "tagged: ./short.mp3",
-                                      "tagged: ./tagged.mp3", "tagged: ./untagged.mp3"}));
+  EXPECT_EQ(Lines(run.Out), Lines(Shown("tagged: ./demo_mp3\ntagged: ./nul padded.mp3\ntagged: ./short.mp3\n"
+                                        "tagged: ./tagged.mp3\ntagged: ./untagged.mp3\n")));
   const auto after = Folder_Contents(Folder.Path());
   EXPECT_EQ(after, Folder_Contents(window_folder.Path()));
   EXPECT_EQ(after.at("untagged.mp3").size(), before.at("untagged.mp3").size() + 128) << "every MP3 file is written";

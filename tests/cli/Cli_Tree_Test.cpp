@@ -34,14 +34,17 @@ TEST_F(CliTreeTest, ListTakesEachFoldersFilesThenItsSubfoldersByName) {
   Cli_Run run = Run_Cli({"list", "-r", "."}, Folder.Path());
   EXPECT_EQ(run.Status, 0);
   EXPECT_EQ(run.Err, "");
-  EXPECT_EQ(run.Out, "./a.mp3\n./b.mp3\n./alpha/2.mp3\n./alpha/Disc 1/3.mp3\n./Beta/1.mp3\n");
+  EXPECT_EQ(run.Out, Shown("./a.mp3\n./b.mp3\n./alpha/2.mp3\n./alpha/Disc 1/3.mp3\n./Beta/1.mp3\n"));
   run = Run_Cli({"list", "--recursive", "-0", "."}, Folder.Path());
-  EXPECT_EQ(run.Out, std::string("./a.mp3\0./b.mp3\0./alpha/2.mp3\0./alpha/Disc 1/3.mp3\0./Beta/1.mp3\0", 64));
+  EXPECT_EQ(run.Out, Shown(std::string("./a.mp3\0./b.mp3\0./alpha/2.mp3\0./alpha/Disc 1/3.mp3\0./Beta/1.mp3\0", 64)));
   // Without -r, the folder alone, as always.
-  EXPECT_EQ(Run_Cli({"list", "."}, Folder.Path()).Out, "./a.mp3\n./b.mp3\n");
+  EXPECT_EQ(Run_Cli({"list", "."}, Folder.Path()).Out, Shown("./a.mp3\n./b.mp3\n"));
 }
 
 TEST_F(CliTreeTest, LinksToFoldersAreNotFollowed) {
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links need a privilege on Windows";
+#endif
   Temp_Folder outside;
   Write_File(outside / "other.mp3", Untagged);
   Make({{"sub/in.mp3", Untagged}});
@@ -49,11 +52,14 @@ TEST_F(CliTreeTest, LinksToFoldersAreNotFollowed) {
   std::filesystem::create_directory_symlink(outside.Path(), Folder / "out");
   const Cli_Run run = Run_Cli({"set", "-r", "--album", "X", "."}, Folder.Path());
   EXPECT_EQ(run.Status, 0);
-  EXPECT_EQ(run.Out, "tagged: ./sub/in.mp3\n");
+  EXPECT_EQ(run.Out, Shown("tagged: ./sub/in.mp3\n"));
   EXPECT_EQ(Read_File(outside / "other.mp3"), Untagged);
 }
 
 TEST_F(CliTreeTest, AFolderThatCannotBeListedIsOneFailureLineAndTheRunGoesOn) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows opens a path of any length, so no folder is too deep to list";
+#endif
   Make({{"a.mp3", Untagged}, {"zz/b.mp3", Untagged}});
   const Too_Deep deep(Folder.Path());
   ASSERT_EQ(deep.Levels(), 24);
@@ -63,7 +69,7 @@ TEST_F(CliTreeTest, AFolderThatCannotBeListedIsOneFailureLineAndTheRunGoesOn) {
     EXPECT_EQ(run.Status, 1) << command[0];
     EXPECT_EQ(Lines(run.Err).size(), 1u) << run.Err;
     EXPECT_NE(run.Err.find(": cannot list the folder: the path is too long"), std::string::npos) << run.Err;
-    EXPECT_NE(run.Out.find("./zz/b.mp3"), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find(Shown("./zz/b.mp3")), std::string::npos) << run.Out;
   }
 }
 
@@ -71,18 +77,17 @@ TEST_F(CliTreeTest, RenamesStayInTheirOwnFolders) {
   Make({{"one/x.mp3", Tagged("Title", "Artist")}, {"two/y.mp3", Tagged("Title", "Artist")}});
   Cli_Run run = Run_Cli({"tag-to-file", "-r", "--dry-run", "."}, Folder.Path());
   EXPECT_EQ(run.Status, 0) << run.Err;
-  EXPECT_EQ(run.Out,
-            "would rename: ./one/x.mp3 -> ./one/Artist - Title.mp3\n"
-            "would rename: ./two/y.mp3 -> ./two/Artist - Title.mp3\n");
+  EXPECT_EQ(run.Out, Shown("would rename: ./one/x.mp3 -> ./one/Artist - Title.mp3\n"
+                           "would rename: ./two/y.mp3 -> ./two/Artist - Title.mp3\n"));
   run = Run_Cli({"tag-to-file", "-r", "."}, Folder.Path());
   EXPECT_EQ(run.Status, 0) << run.Err;
   EXPECT_TRUE(std::filesystem::exists(Folder / "one/Artist - Title.mp3"));
   EXPECT_TRUE(std::filesystem::exists(Folder / "two/Artist - Title.mp3"));
   Make({{"a b/c_d.mp3", Untagged}, {"e/f_g%20h.txt", Untagged}});
   run = Run_Cli({"remove-underscores", "-r", "."}, Folder.Path());
-  EXPECT_EQ(run.Out, "renamed: ./a b/c_d.mp3 -> ./a b/c d.mp3\nrenamed: ./e/f_g%20h.txt -> ./e/f g%20h.txt\n");
+  EXPECT_EQ(run.Out, Shown("renamed: ./a b/c_d.mp3 -> ./a b/c d.mp3\nrenamed: ./e/f_g%20h.txt -> ./e/f g%20h.txt\n"));
   run = Run_Cli({"remove-20", "-r", "."}, Folder.Path());
-  EXPECT_EQ(run.Out, "renamed: ./e/f g%20h.txt -> ./e/f g h.txt\n");
+  EXPECT_EQ(run.Out, Shown("renamed: ./e/f g%20h.txt -> ./e/f g h.txt\n"));
 }
 
 TEST_F(CliTreeTest, AJournalOfATreeIsUndoneWhole) {
@@ -124,10 +129,12 @@ TEST_F(CliTreeTest, AJournalOfATreeReachesNoFileOutsideIt) {
     }
     return out;
   };
+  // A path as a JSON string (a Windows path's backslashes escaped).
+  const auto quoted = [](const std::string& path) { return nlohmann::json(path).dump(); };
   const auto journal_of = [&](const std::string& path, bool subfolders) {
-    return "{\"orvane_journal\":2}\n{\"run\":{\"paths\":[\"" + sub + "\"]" +
-           (subfolders ? ",\"subfolders\":true" : "") + "}}\n{\"change\":\"tag\",\"path\":\"" + path +
-           "\",\"former_length\":428,\"had_tag\":true,\"former\":\"" + hex(old) + "\",\"written\":\"" + hex(tag) +
+    return "{\"orvane_journal\":2}\n{\"run\":{\"paths\":[" + quoted(sub) + "]" +
+           (subfolders ? ",\"subfolders\":true" : "") + "}}\n{\"change\":\"tag\",\"path\":" + quoted(path) +
+           ",\"former_length\":428,\"had_tag\":true,\"former\":\"" + hex(old) + "\",\"written\":\"" + hex(tag) +
            "\"}\n";
   };
   const std::string journal = (Folder / "undo.jsonl").string();
@@ -156,17 +163,17 @@ TEST_F(CliTreeTest, LeftoversAreLookedForBelowWithR) {
   EXPECT_EQ(Run_Cli({"leftovers", "."}, Folder.Path()).Out, "");
   const Cli_Run run = Run_Cli({"leftovers", "-r", "."}, Folder.Path());
   EXPECT_EQ(run.Status, 0) << run.Err;
-  EXPECT_EQ(run.Out.rfind("unfinished new file: ./x/y/.orvane-song.mp3-Ab12Cd", 0), 0u) << run.Out;
+  EXPECT_EQ(run.Out.rfind(Shown("unfinished new file: ./x/y/.orvane-song.mp3-Ab12Cd"), 0), 0u) << run.Out;
 }
 
 TEST_F(CliTreeTest, AnyCaseTakesUpperCaseNames) {
   Make({{"Artist - Title.MP3", Untagged}, {"low.mp3", Untagged}, {"sub/Mixed.Mp3", Untagged}});
-  EXPECT_EQ(Run_Cli({"list", "."}, Folder.Path()).Out, "./low.mp3\n");
-  EXPECT_EQ(Run_Cli({"list", "--any-case", "."}, Folder.Path()).Out, "./Artist - Title.MP3\n./low.mp3\n");
+  EXPECT_EQ(Run_Cli({"list", "."}, Folder.Path()).Out, Shown("./low.mp3\n"));
+  EXPECT_EQ(Run_Cli({"list", "--any-case", "."}, Folder.Path()).Out, Shown("./Artist - Title.MP3\n./low.mp3\n"));
   EXPECT_EQ(Run_Cli({"list", "--any-case", "-r", "."}, Folder.Path()).Out,
-            "./Artist - Title.MP3\n./low.mp3\n./sub/Mixed.Mp3\n");
+            Shown("./Artist - Title.MP3\n./low.mp3\n./sub/Mixed.Mp3\n"));
   Cli_Run run = Run_Cli({"file-to-tag", "--any-case", "."}, Folder.Path());
-  EXPECT_EQ(run.Out, "tagged: ./Artist - Title.MP3\ntagged: ./low.mp3\n");
+  EXPECT_EQ(run.Out, Shown("tagged: ./Artist - Title.MP3\ntagged: ./low.mp3\n"));
   run = Run_Cli({"show", "--json", "--any-case", "-r", "."}, Folder.Path());
   const nlohmann::json shown = nlohmann::json::parse(run.Out);
   ASSERT_EQ(shown.size(), 3u);
@@ -175,7 +182,7 @@ TEST_F(CliTreeTest, AnyCaseTakesUpperCaseNames) {
   EXPECT_EQ(shown[2]["path"], "./sub/Mixed.Mp3");
   // Tag to File still names its files ".mp3".
   run = Run_Cli({"tag-to-file", "--any-case", "."}, Folder.Path());
-  EXPECT_EQ(run.Out, "renamed: ./Artist - Title.MP3 -> ./Artist - Title.mp3\n");
+  EXPECT_EQ(run.Out, Shown("renamed: ./Artist - Title.MP3 -> ./Artist - Title.mp3\n"));
 }
 
 }  // namespace

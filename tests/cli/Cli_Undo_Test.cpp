@@ -2,23 +2,21 @@
 // --strict, the code page, show's track, and the journal with undo.
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <signal.h>
+#endif
 
 #include <nlohmann/json.hpp>
 #include <random>
 
+#ifndef _WIN32
 #include "cli/Cli_Process.h"
+#endif
 #include "cli/Run_Cli.h"
 #include "core/Test_Files.h"
 
 namespace Orvane::Testing {
 namespace {
-
-// "song_0042.mp3": names that sort as they are numbered.
-std::string Numbered(int i) {
-  std::string number = std::to_string(i);
-  return "song_" + std::string(4 - number.size(), '0') + number + ".mp3";
-}
 
 class CliUndoTest : public ::testing::Test {
  protected:
@@ -43,23 +41,24 @@ TEST_F(CliUndoTest, DryRunsChangeNothingAndSayWhatWouldChange) {
   EXPECT_EQ(Lines(set.Out),
             (std::vector<std::string>{
                 "would tag: 01_intro.mp3: title \"Intro\" -> \"New\", genre 17 -> 8",
-                "would tag: ./01_intro.mp3: title \"Intro\" -> \"New\", genre 17 -> 8",
-                "would tag: ./02 song.mp3: title \"Song\" -> \"New\", genre 17 -> 8",
-                "would tag: ./Jean-Michel Jarre - Oxygene.mp3: new tag, title \"\" -> \"New\", genre 0 -> 8",
+                Shown("would tag: ./01_intro.mp3: title \"Intro\" -> \"New\", genre 17 -> 8"),
+                Shown("would tag: ./02 song.mp3: title \"Song\" -> \"New\", genre 17 -> 8"),
+                Shown("would tag: ./Jean-Michel Jarre - Oxygene.mp3: new tag, title \"\" -> \"New\", genre 0 -> 8"),
             }));
   const Cli_Run file_to_tag = Run({"file-to-tag", "--dry-run", "."});
   EXPECT_EQ(file_to_tag.Status, 0);
-  EXPECT_EQ(Lines(file_to_tag.Out),
-            (std::vector<std::string>{
-                "would tag: ./01_intro.mp3: title \"Intro\" -> \"01_intro\", artist \"Good Artist\" -> \"\"",
-                "would tag: ./02 song.mp3: title \"Song\" -> \"02 song\", artist \"Good Artist\" -> \"\"",
-                "would tag: ./Jean-Michel Jarre - Oxygene.mp3: new tag, title \"\" -> \"Michel Jarre - Oxygene\", "
-                "artist \"\" -> \"Jean\"",
-            }));
+  EXPECT_EQ(
+      Lines(file_to_tag.Out),
+      (std::vector<std::string>{
+          Shown("would tag: ./01_intro.mp3: title \"Intro\" -> \"01_intro\", artist \"Good Artist\" -> \"\""),
+          Shown("would tag: ./02 song.mp3: title \"Song\" -> \"02 song\", artist \"Good Artist\" -> \"\""),
+          Shown("would tag: ./Jean-Michel Jarre - Oxygene.mp3: new tag, title \"\" -> \"Michel Jarre - Oxygene\", "
+                "artist \"\" -> \"Jean\""),
+      }));
   const Cli_Run unchanged = Run({"set", "--dry-run", "--album", "Album", "02 song.mp3"});
   EXPECT_EQ(unchanged.Out, "would tag: 02 song.mp3: no change\n");
   for (const char* command : {"tag-to-file", "remove-underscores"}) {
-    EXPECT_EQ(Run({command, "--dry-run", "--journal", Elsewhere / "j", "."}).Status, 0) << command;
+    EXPECT_EQ(Run({command, "--dry-run", "--journal", Text_Of(Elsewhere / "j"), "."}).Status, 0) << command;
   }
   EXPECT_EQ(Folder_Contents(Folder.Path()), before);
   EXPECT_FALSE(std::filesystem::exists(Elsewhere / "j")) << "a dry run keeps no journal";
@@ -105,7 +104,7 @@ TEST_F(CliUndoTest, EncodingChoosesTheCodePageAndShowSaysWhichAndTheTrack) {
 TEST_F(CliUndoTest, JournalUndoesEveryKindOfChangeByteForByteAndByName) {
   Fill();
   const auto before = Folder_Contents(Folder.Path());
-  const std::string journal = Elsewhere / "journal";
+  const std::string journal = Text_Of(Elsewhere / "journal");
   EXPECT_EQ(Run({"file-to-tag", "--journal", journal, "."}).Status, 0);
   EXPECT_EQ(Run({"remove-underscores", "--journal", journal, "."}).Status, 0);
   EXPECT_EQ(Run({"tag-to-file", "--journal", journal, "."}).Status, 0);
@@ -133,7 +132,7 @@ TEST_F(CliUndoTest, JournalUndoesEveryKindOfChangeByteForByteAndByName) {
 TEST_F(CliUndoTest, FileChangedSinceIsLeftAloneAndNamed) {
   Write_File(Folder / "a.mp3", Audio(100));
   Write_File(Folder / "b.mp3", Audio(100));
-  const std::string journal = Elsewhere / "journal";
+  const std::string journal = Text_Of(Elsewhere / "journal");
   EXPECT_EQ(Run({"set", "--journal", journal, "--title", "New", "."}).Status, 0);
   EXPECT_EQ(Run({"set", "--title", "Theirs", "b.mp3"}).Status, 0);  // no journal: someone else's change
   const std::string theirs = Read_File(Folder / "b.mp3");
@@ -141,7 +140,7 @@ TEST_F(CliUndoTest, FileChangedSinceIsLeftAloneAndNamed) {
   const Cli_Run undo = Run({"undo", journal});
   EXPECT_EQ(undo.Status, 1);
   // The journal holds each path absolute, so that undo can run anywhere.
-  const std::string folder = std::filesystem::canonical(Folder.Path()).string() + "/";
+  const std::string folder = Journal_Name(Folder.Path());
   EXPECT_EQ(undo.Out, "restored: " + folder + "a.mp3\n");
   EXPECT_EQ(undo.Err, "orvane-cli: " + folder + "b.mp3: not restored: changed since\n");
   EXPECT_EQ(Read_File(Folder / "a.mp3"), Audio(100));
@@ -152,14 +151,21 @@ TEST_F(CliUndoTest, JournalRefusesAFileThatIsNoJournal) {
   Write_File(Folder / "a.mp3", Audio(100));
   const std::string song = Audio(100) + Tag_Bytes_Of("Song", "Artist");
   Write_File(Elsewhere / "song.mp3", song);
-  const Cli_Run run = Run({"set", "--journal", Elsewhere / "song.mp3", "--title", "New", "a.mp3"});
+  const Cli_Run run = Run({"set", "--journal", Text_Of(Elsewhere / "song.mp3"), "--title", "New", "a.mp3"});
   EXPECT_EQ(run.Status, 2);
   EXPECT_NE(run.Err.find("is not an orvane-cli journal"), std::string::npos) << run.Err;
   EXPECT_EQ(Read_File(Elsewhere / "song.mp3"), song);
   EXPECT_EQ(Read_File(Folder / "a.mp3"), Audio(100));
-  const Cli_Run undo = Run({"undo", Elsewhere / "song.mp3"});
+  const Cli_Run undo = Run({"undo", Text_Of(Elsewhere / "song.mp3")});
   EXPECT_EQ(undo.Status, 1);
   EXPECT_NE(undo.Err.find("is not an orvane-cli journal"), std::string::npos) << undo.Err;
+}
+
+#ifndef _WIN32
+// "song_0042.mp3": names that sort as they are numbered.
+std::string Numbered(int i) {
+  std::string number = std::to_string(i);
+  return "song_" + std::string(4 - number.size(), '0') + number + ".mp3";
 }
 
 TEST_F(CliUndoTest, RunKilledPartWayIsUndoneUpToWhereItStopped) {
@@ -185,6 +191,7 @@ TEST_F(CliUndoTest, RunKilledPartWayIsUndoneUpToWhereItStopped) {
     EXPECT_EQ(Folder_Contents(Folder.Path()), before) << "attempt " << attempt;
   }
 }
+#endif
 
 }  // namespace
 }  // namespace Orvane::Testing
