@@ -1,0 +1,92 @@
+// What orvane-cli does on Windows alone: names Windows refuses, files another
+// program holds open, and renames that change the case of a name only.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/Run_Cli.h"
+#include "core/Test_Files.h"
+
+namespace Orvane::Testing {
+namespace {
+
+class CliWindowsTest : public ::testing::Test {
+ protected:
+  Cli_Run Run(const std::vector<std::string>& arguments) { return Run_Cli(arguments, Folder.Path()); }
+
+  Temp_Folder Folder;
+};
+
+// A name its tag would give that Windows refuses is that file's failure, with
+// the reason; the file keeps its name and the run goes on.
+TEST_F(CliWindowsTest, ANameWindowsRefusesIsTheFilesFailure) {
+  struct Case {
+    const char* Title;
+    const char* Refused;  // the new name
+    const char* Reason;
+  };
+  const Case cases[] = {
+      {"Why?", "Band - Why?.mp3", "Windows does not allow the characters"},
+      {"AC:DC", "Band - AC:DC.mp3", "Windows does not allow the characters"},
+      {"Say \"Hi\"", "Band - Say \"Hi\".mp3", "Windows does not allow the characters"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Title);
+    std::filesystem::remove_all(Folder.Path());
+    std::filesystem::create_directory(Folder.Path());
+    const std::string refused = Audio(100) + Tag_Bytes_Of(c.Title, "Band");
+    const std::string fine = Audio(100) + Tag_Bytes_Of("Fine", "Band");
+    Write_File(Folder / "a.mp3", refused);
+    Write_File(Folder / "b.mp3", fine);
+    const Cli_Run run = Run({"tag-to-file", "."});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Out, Shown("renamed: ./b.mp3 -> ./Band - Fine.mp3\n"));
+    EXPECT_TRUE(run.Err.starts_with(Shown("orvane-cli: ./a.mp3: not renamed to ./") + c.Refused + ": "))
+        << run.Err;
+    EXPECT_NE(run.Err.find(c.Reason), std::string::npos) << run.Err;
+    EXPECT_EQ(Lines(run.Err).size(), 1u) << run.Err;
+    EXPECT_EQ(Folder_Contents(Folder.Path()),
+              (std::map<std::string, std::string>{{"a.mp3", refused}, {"Band - Fine.mp3", fine}}));
+  }
+}
+
+// A device's name, which every folder has already.
+TEST_F(CliWindowsTest, ADevicesNameIsRefused) {
+  const std::string song = Audio(100) + Tag_Bytes_Of("CON", "");
+  Write_File(Folder / "a.mp3", song);
+  const Cli_Run run = Run({"tag-to-file", "--pattern", "%title%", "a.mp3"});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Out, "");
+  EXPECT_NE(run.Err.find("Windows keeps the name for a device"), std::string::npos) << run.Err;
+  EXPECT_EQ(Folder_Contents(Folder.Path()), (std::map<std::string, std::string>{{"a.mp3", song}}));
+}
+
+// A player holds one file open without sharing it: that file fails with the
+// reason, the others are written.
+TEST_F(CliWindowsTest, AFileAnotherProgramHoldsIsNamedAndTheRunGoesOn) {
+  const std::string before = Audio(200) + Tag_Bytes_Of("Song", "Artist");
+  for (const char* name : {"a.mp3", "b.mp3", "c.mp3"}) Write_File(Folder / name, before);
+  const Held_Open held(Folder / "b.mp3");
+  ASSERT_TRUE(held.Holding());
+  const Cli_Run run = Run({"set", "--album", "Album", "."});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Err, Shown("orvane-cli: ./b.mp3: it is in use by another program\n"));
+  EXPECT_EQ(run.Out, Shown("tagged: ./a.mp3\ntagged: ./c.mp3\n"));
+  EXPECT_EQ(Read_File(Folder / "c.mp3"), Audio(200) + Tag_Bytes_Of("Song", "Artist", "Album"));
+}
+
+// The name differs from the one its tag gives in case only: the file gets the
+// new spelling, and no second file appears.
+TEST_F(CliWindowsTest, ARenameInCaseOnlyGivesTheNewSpelling) {
+  const std::string song = Audio(100) + Tag_Bytes_Of("Title", "Artist");
+  Write_File(Folder / "artist - title.mp3", song);
+  const Cli_Run run = Run({"tag-to-file", "."});
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Out, Shown("renamed: ./artist - title.mp3 -> ./Artist - Title.mp3\n"));
+  EXPECT_EQ(Folder_Contents(Folder.Path()), (std::map<std::string, std::string>{{"Artist - Title.mp3", song}}));
+}
+
+}  // namespace
+}  // namespace Orvane::Testing
