@@ -194,7 +194,7 @@ TEST_F(CliTest, FileToTagOnAFileAndOnAFolder) {
   run = Run({"file-to-tag", "album"});
   EXPECT_EQ(run.Status, 0);
   EXPECT_EQ(run.Err, "");
-  EXPECT_EQ(run.Out, "tagged: album/Artist - Title.mp3\ntagged: album/Only Title.mp3\n");
+  EXPECT_EQ(run.Out, Shown("tagged: album/Artist - Title.mp3\ntagged: album/Only Title.mp3\n"));
   EXPECT_EQ(Read_File(Folder / "album/Artist - Title.mp3"),
             audio + Tag_Bytes_Of("Title", "Artist", "Album", "1980", "Comment", 17));
   EXPECT_EQ(Read_File(Folder / "album/LOUD - NAME.MP3"), audio) << "not an MP3 name to the program";
