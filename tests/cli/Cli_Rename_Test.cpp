@@ -96,7 +96,8 @@ TEST_F(CliRenameFileTest, TagToFileRenamesAFileWithinItsOwnFolder) {
   const Cli_Run run = Run_Cli({"tag-to-file", "sub/a.mp3"}, Folder.Path());
   EXPECT_EQ(run.Status, 0);
   EXPECT_EQ(run.Err, "");
-  EXPECT_EQ(run.Out, "renamed: sub/a.mp3 -> sub/Artist - Song.mp3\n");
+  // The new name goes into the file's own folder, joined as the system joins names.
+  EXPECT_EQ(run.Out, "renamed: sub/a.mp3 -> " + Shown("sub/Artist - Song.mp3\n"));
   EXPECT_EQ(Folder_Contents(Folder / "sub"),
             (Contents{{"Artist - Song.mp3", Song}, {"b.mp3", Read_File(Folder / "sub/b.mp3")}}));
   EXPECT_TRUE(Folder_Contents(Folder.Path()).empty());
@@ -107,10 +108,10 @@ TEST_F(CliRenameFileTest, CleanUpsChangeTheNameOnlyNeverTheFolder) {
   for (const char* name : {"a%20b.mp3", "c_d.mp3", "e%20f_g.mp3"}) Write_File(Folder / "dir%20x_y" / name, name);
   Cli_Run run = Run_Cli({"remove-20", "dir%20x_y/a%20b.mp3"}, Folder.Path());
   EXPECT_EQ(run.Status, 0);
-  EXPECT_EQ(run.Out, "renamed: dir%20x_y/a%20b.mp3 -> dir%20x_y/a b.mp3\n");
+  EXPECT_EQ(run.Out, "renamed: dir%20x_y/a%20b.mp3 -> " + Shown("dir%20x_y/a b.mp3\n"));
   run = Run_Cli({"remove-underscores", "dir%20x_y/c_d.mp3"}, Folder.Path());
   EXPECT_EQ(run.Status, 0);
-  EXPECT_EQ(run.Out, "renamed: dir%20x_y/c_d.mp3 -> dir%20x_y/c d.mp3\n");
+  EXPECT_EQ(run.Out, "renamed: dir%20x_y/c_d.mp3 -> " + Shown("dir%20x_y/c d.mp3\n"));
   run = Run_Cli({"remove-underscores", "--dry-run", "dir%20x_y/a b.mp3"}, Folder.Path());
   EXPECT_EQ(run.Status, 0);
   EXPECT_EQ(run.Out, "") << "a name without the pattern is no change";
