@@ -164,8 +164,10 @@ Cli_Run Run_Cli(const std::vector<std::string>& arguments, const std::filesystem
   startup.hStdError = err_write.Value;
   PROCESS_INFORMATION process{};
   std::wstring environment = Environment_Block();
+  // No console: its pipes are all the program has, as under a service or a
+  // script, and none is made for it (a console of its own costs Wine a process).
   if (!::CreateProcessW(Program().c_str(), command_line.data(), nullptr, nullptr, TRUE,
-                        CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, environment.data(), directory.c_str(), &startup,
+                        CREATE_UNICODE_ENVIRONMENT | DETACHED_PROCESS, environment.data(), directory.c_str(), &startup,
                         &process)) {
     throw std::runtime_error("cannot start " ORVANE_CLI_PATH ": error " + std::to_string(::GetLastError()));
   }
