@@ -1,9 +1,11 @@
 // What orvane-cli does on Windows alone: names Windows refuses, files another
-// program holds open, and renames that change the case of a name only.
+// program holds open, renames that change the case of a name only, and the
+// locks that keep two runs at once from losing each other's updates.
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli/Run_Cli.h"
@@ -86,6 +88,30 @@ TEST_F(CliWindowsTest, ARenameInCaseOnlyGivesTheNewSpelling) {
   EXPECT_EQ(run.Status, 0) << run.Err;
   EXPECT_EQ(run.Out, Shown("renamed: ./artist - title.mp3 -> ./Artist - Title.mp3\n"));
   EXPECT_EQ(Folder_Contents(Folder.Path()), (std::map<std::string, std::string>{{"Artist - Title.mp3", song}}));
+}
+
+// Two runs on one folder at once, each setting another field of every file:
+// each waits for the other's lock on a file, so every file ends with both.
+TEST_F(CliWindowsTest, TwoRunsAtOnceLoseNoUpdate) {
+  constexpr std::size_t Files = 100;
+  for (std::size_t i = 0; i < Files; ++i) {
+    Write_File(Folder / ("song " + std::to_string(1000 + i) + ".mp3"),
+               i % 2 ? Audio(300) : Audio(300) + Tag_Bytes_Of("Old", "Old"));
+  }
+  Cli_Run artists;
+  std::thread other([&] { artists = Run({"set", "--artist", "A", "."}); });
+  const Cli_Run titles = Run({"set", "--title", "T", "."});
+  other.join();
+  for (const Cli_Run* run : {&titles, &artists}) {
+    EXPECT_EQ(run->Status, 0) << run->Err;
+    EXPECT_EQ(Lines(run->Out).size(), Files);
+  }
+  const std::string both = Audio(300) + Tag_Bytes_Of("T", "A").substr(0, 63);
+  std::size_t lost = 0;
+  for (const auto& [name, content] : Folder_Contents(Folder.Path())) {
+    if (content.size() != 300 + 128 || !content.starts_with(both)) ++lost;
+  }
+  EXPECT_EQ(lost, 0u) << "files that kept only one of the two changes";
 }
 
 }  // namespace

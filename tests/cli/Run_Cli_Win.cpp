@@ -17,6 +17,7 @@
 #include <cwctype>
 #include <stdexcept>
 #include <string>
+#include <mutex>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -143,6 +144,10 @@ Cli_Run Run_Cli(const std::vector<std::string>& arguments, const std::filesystem
   }
   if (terminal_available) *terminal_available = false;
 
+  // Runs may start at once from several threads: each program must inherit its
+  // own pipes' ends only, or a pipe would not end before another program does.
+  static std::mutex starting;
+  std::unique_lock<std::mutex> started(starting);
   Handle out_read, out_write, err_read, err_write;
   Make_Pipe(out_read, out_write);
   Make_Pipe(err_read, err_write);
@@ -177,6 +182,7 @@ Cli_Run Run_Cli(const std::vector<std::string>& arguments, const std::filesystem
   out_write.Reset();
   err_write.Reset();
   nothing.Reset();
+  started.unlock();
 
   Cli_Run run;
   std::thread error_reader([&] { Read_All(err_read.Value, run.Err); });
