@@ -149,9 +149,15 @@ File_Result Rename_To(const std::filesystem::path& file, std::filesystem::path t
       result.Result = Outcome::Failed;
       return result;
     }
-    if (planned != nullptr ? planned->Taken(result.New_Path)
-                           : std::filesystem::symlink_status(result.New_Path, ignored).type() !=
-                                 std::filesystem::file_type::not_found) {
+    const bool taken = planned != nullptr ? planned->Taken(result.New_Path)
+                                          : std::filesystem::symlink_status(result.New_Path, ignored).type() !=
+                                                std::filesystem::file_type::not_found;
+    // The file's own name in another case, where the rename gives it that
+    // spelling, is no other file's name: the run would rename it.
+    const bool respelled = taken && Platform::Rename_Respells_Case() &&
+                           Platform::Name_Of(file) != Platform::Name_Of(result.New_Path) &&
+                           Platform::Same_File(file, result.New_Path);
+    if (taken && !respelled) {
       error = std::make_error_code(std::errc::file_exists);
     } else if (planned != nullptr) {
       planned->Rename(file, result.New_Path);

@@ -157,6 +157,11 @@ std::error_code Set_Modified(const std::filesystem::path& path, std::int64_t mod
 // std::errc::file_exists instead.
 std::error_code Rename_No_Replace(const std::filesystem::path& from, const std::filesystem::path& to);
 
+// Whether Rename_No_Replace gives a file a new spelling of its own name where
+// the file system ignores case ("a.mp3" to "A.mp3"): Windows does; a POSIX
+// system meets the file itself there and fails with std::errc::file_exists.
+bool Rename_Respells_Case();
+
 // The ways Rename_No_Replace falls back on where a file system does not know how
 // to rename without replacing: by a hard link, and, without hard links, by first
 // creating the new name exclusively. Each never replaces a file either. Public so
@@ -181,6 +186,9 @@ std::string Name_Of(const std::filesystem::path& path);  // the bytes of path.fi
 std::filesystem::path Join(const std::filesystem::path& folder, std::string_view name);
 // A whole path as such bytes, for showing it (after Display_Name) or printing it.
 std::string Path_Bytes(const std::filesystem::path& path);
+// Join's `name` may be a path below `folder` with "/" between its parts (as a
+// walk of a tree names its files); on Windows those become "\\" when `folder` is
+// not empty, the separator operator/ puts between the two.
 // Appends to `out` the bytes of Join(folder, name), `folder` given as its
 // Path_Bytes: for printing many paths of one folder without making a path of each.
 void Append_Joined(std::string& out, std::string_view folder, std::string_view name);

@@ -443,6 +443,8 @@ std::error_code Rename_By_Claim(const std::filesystem::path& from, const std::fi
   return {};
 }
 
+bool Rename_Respells_Case() { return false; }
+
 std::error_code Rename_No_Replace(const std::filesystem::path& from, const std::filesystem::path& to) {
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
   if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return Last_Error();

@@ -128,7 +128,12 @@ bool Is_Separator(char c) { return c == '/' || c == '\\'; }
 std::string Name_Of(const std::filesystem::path& path) { return Win::Utf8(path.filename().native()); }
 
 std::filesystem::path Join(const std::filesystem::path& folder, std::string_view name) {
-  return folder / Win::Wide(name);
+  std::wstring wide = Win::Wide(name);
+  // A path below the folder, as a walk of its tree names it ("Album/01.mp3"),
+  // takes the separator the folder is joined with: one path never shows both.
+  // A path of its own (an argument, a journal's) keeps its spelling.
+  if (!folder.empty()) std::replace(wide.begin(), wide.end(), L'/', L'\\');
+  return folder / wide;
 }
 
 std::string Path_Bytes(const std::filesystem::path& path) { return Win::Utf8(path.native()); }
@@ -136,13 +141,14 @@ std::string Path_Bytes(const std::filesystem::path& path) { return Win::Utf8(pat
 void Append_Joined(std::string& out, std::string_view folder, std::string_view name) {
   // As operator/ joins: a name with a root stands alone; else one separator.
   const bool rooted = (!name.empty() && Is_Separator(name.front())) || (name.size() >= 2 && name[1] == ':');
-  if (rooted) {
-    out.append(name);
-    return;
+  if (!rooted) {
+    out.append(folder);
+    if (!folder.empty() && !Is_Separator(folder.back()) && folder.back() != ':') out += '\\';
   }
-  out.append(folder);
-  if (!folder.empty() && !Is_Separator(folder.back()) && folder.back() != ':') out += '\\';
+  const std::size_t start = out.size();
   out.append(name);
+  // As Join: the parts of a path below a folder are joined as the folder is.
+  if (!folder.empty()) std::replace(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), '/', '\\');
 }
 
 std::error_code Not_A_Regular_File() { return std::make_error_code(std::errc::not_supported); }
@@ -361,6 +367,8 @@ std::error_code Rename_By_Claim(const std::filesystem::path& from, const std::fi
   }
   return {};
 }
+
+bool Rename_Respells_Case() { return true; }
 
 std::error_code Rename_No_Replace(const std::filesystem::path& from, const std::filesystem::path& to) {
   // A name Windows refuses is refused before anything moves: through "\\?\" some

@@ -63,6 +63,7 @@ TEST_F(CliHardeningTest, AFileSizeLimitFailsTheFileAndTheBatchGoesOn) {
 
 // Nothing is renamed by show or set: a path the system cannot take is the path's fault.
 TEST_F(CliHardeningTest, APathOverTheLimitIsTooLongNotItsNewName) {
+  if (Under_Wine()) GTEST_SKIP() << "Wine reports a name longer than 255 characters as missing, not as too long";
   const std::string path = std::string(300, 'a') + ".mp3";
   for (const std::vector<std::string>& arguments : {std::vector<std::string>{"show", path},
                                                    std::vector<std::string>{"set", "--title", "T", path}}) {

@@ -138,7 +138,7 @@ TEST_F(CliTest, ListShowsWhatTheWindowListsInItsOrder) {
   Editor editor(window.Ports());
   editor.Accept_Folder(Folder.Path());
   std::vector<std::string> window_keys;
-  for (const List_Item& item : window.Items) window_keys.push_back(item.Key);
+  for (const List_Item& item : window.Items) window_keys.push_back(Text_Of(item.Key));
   EXPECT_EQ(window_keys, expected);
 }
 

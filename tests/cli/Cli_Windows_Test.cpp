@@ -81,13 +81,32 @@ TEST_F(CliWindowsTest, AFileAnotherProgramHoldsIsNamedAndTheRunGoesOn) {
 
 // The name differs from the one its tag gives in case only: the file gets the
 // new spelling, and no second file appears.
+// The dry run says so first.
 TEST_F(CliWindowsTest, ARenameInCaseOnlyGivesTheNewSpelling) {
   const std::string song = Audio(100) + Tag_Bytes_Of("Title", "Artist");
   Write_File(Folder / "artist - title.mp3", song);
+  const Cli_Run dry = Run({"tag-to-file", "--dry-run", "."});
+  EXPECT_EQ(dry.Status, 0) << dry.Err;
+  EXPECT_EQ(dry.Out, Shown("would rename: ./artist - title.mp3 -> ./Artist - Title.mp3\n"));
   const Cli_Run run = Run({"tag-to-file", "."});
   EXPECT_EQ(run.Status, 0) << run.Err;
   EXPECT_EQ(run.Out, Shown("renamed: ./artist - title.mp3 -> ./Artist - Title.mp3\n"));
   EXPECT_EQ(Folder_Contents(Folder.Path()), (std::map<std::string, std::string>{{"Artist - Title.mp3", song}}));
+
+  // Change Case's names too (its tags change with them).
+  for (const bool dry_run : {true, false}) {
+    std::vector<std::string> arguments = {"change-case", "--to", "upper", "--names", "Artist - Title.mp3"};
+    if (dry_run) arguments.insert(arguments.begin() + 1, "--dry-run");
+    const Cli_Run changed = Run(arguments);
+    EXPECT_EQ(changed.Status, 0) << changed.Err;
+    EXPECT_NE(changed.Out.find(std::string(dry_run ? "would rename" : "renamed") +
+                               ": Artist - Title.mp3 -> ARTIST - TITLE.mp3\n"),
+              std::string::npos)
+        << changed.Out;
+  }
+  const auto contents = Folder_Contents(Folder.Path());
+  ASSERT_EQ(contents.size(), 1u);
+  EXPECT_EQ(contents.begin()->first, "ARTIST - TITLE.mp3");
 }
 
 // Two runs on one folder at once, each setting another field of every file:
@@ -102,7 +121,7 @@ TEST_F(CliWindowsTest, TwoRunsAtOnceLoseNoUpdate) {
   std::thread other([&] { artists = Run({"set", "--artist", "A", "."}); });
   const Cli_Run titles = Run({"set", "--title", "T", "."});
   other.join();
-  for (const Cli_Run* run : {&titles, &artists}) {
+  for (const Cli_Run* run : {&titles, const_cast<const Cli_Run*>(&artists)}) {
     EXPECT_EQ(run->Status, 0) << run->Err;
     EXPECT_EQ(Lines(run->Out).size(), Files);
   }

@@ -10,8 +10,9 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <gtest/gtest.h>
-#include <shellapi.h>
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <shellapi.h>
 
 #include <string>
 #include <vector>

@@ -176,6 +176,31 @@ TEST(WindowsPlatform, NonAsciiNameInNonAsciiFolder) {
   EXPECT_EQ(Names_In(sub), std::vector<std::string>{renamed});
 }
 
+// A file a walk found below a folder is printed with one separator throughout;
+// a path given on its own keeps the user's spelling.
+TEST(WindowsPlatform, APathBelowAFolderIsJoinedWithTheFoldersSeparator) {
+  struct Case {
+    std::string Folder;
+    std::string Name;
+    std::wstring Joined;
+  };
+  const Case cases[] = {
+      {".", "a.mp3", L".\\a.mp3"},
+      {".", "alpha/Disc 1/3.mp3", L".\\alpha\\Disc 1\\3.mp3"},
+      {"C:\\Music\\", "x/y.mp3", L"C:\\Music\\x\\y.mp3"},
+      {"album/sub", "z/a.mp3", L"album/sub\\z\\a.mp3"},
+      {"", "album/Only Title.mp3", L"album/Only Title.mp3"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.Folder + " + " + test.Name);
+    const std::filesystem::path joined = Platform::Join(Platform::Join({}, test.Folder), test.Name);
+    EXPECT_EQ(joined.native(), test.Joined);
+    std::string appended;
+    Platform::Append_Joined(appended, test.Folder, test.Name);
+    EXPECT_EQ(appended, Platform::Path_Bytes(joined));
+  }
+}
+
 TEST(WindowsPlatform, ReadOnlyAndHiddenAreKept) {
   Temp_Folder folder;
   const std::filesystem::path hidden = folder / "hidden.mp3";
