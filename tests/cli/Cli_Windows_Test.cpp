@@ -45,8 +45,7 @@ TEST_F(CliWindowsTest, ANameWindowsRefusesIsTheFilesFailure) {
     const Cli_Run run = Run({"tag-to-file", "."});
     EXPECT_EQ(run.Status, 1);
     EXPECT_EQ(run.Out, Shown("renamed: ./b.mp3 -> ./Band - Fine.mp3\n"));
-    EXPECT_TRUE(run.Err.starts_with(Shown("orvane-cli: ./a.mp3: not renamed to ./") + c.Refused + ": "))
-        << run.Err;
+    EXPECT_TRUE(run.Err.starts_with(Shown("orvane-cli: ./a.mp3: not renamed to ./") + c.Refused + ": ")) << run.Err;
     EXPECT_NE(run.Err.find(c.Reason), std::string::npos) << run.Err;
     EXPECT_EQ(Lines(run.Err).size(), 1u) << run.Err;
     EXPECT_EQ(Folder_Contents(Folder.Path()),

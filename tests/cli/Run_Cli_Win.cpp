@@ -15,9 +15,9 @@
 #include <array>
 #include <cwchar>
 #include <cwctype>
+#include <mutex>
 #include <stdexcept>
 #include <string>
-#include <mutex>
 #include <string_view>
 #include <thread>
 #include <vector>
