@@ -108,6 +108,20 @@ TEST_F(CliWindowsTest, ARenameInCaseOnlyGivesTheNewSpelling) {
   EXPECT_EQ(contents.begin()->first, "ARTIST - TITLE.mp3");
 }
 
+// The program keeps its recovery copies under LOCALAPPDATA, which Run_Cli points
+// at the test program's own folder: a copy put there is one `leftovers` names,
+// and none of the user's own shows.
+TEST_F(CliWindowsTest, RecoveryCopiesAreLookedForInTheTestsOwnFolder) {
+  const std::filesystem::path recovery = Cli_State_Folder() / "Orvane" / "recovery";
+  std::filesystem::create_directories(recovery);
+  Write_File(recovery / "song.mp3-copy", "not what a rewrite writes");
+  const Cli_Run run = Run({"leftovers", "."});
+  std::filesystem::remove_all(Cli_State_Folder() / "Orvane");
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(Lines(run.Out).size(), 1u) << run.Out;
+  EXPECT_NE(run.Out.find(": " + Text_Of(recovery / "song.mp3-copy")), std::string::npos) << run.Out;
+}
+
 // Two runs on one folder at once, each setting another field of every file:
 // each waits for the other's lock on a file, so every file ends with both.
 TEST_F(CliWindowsTest, TwoRunsAtOnceLoseNoUpdate) {
