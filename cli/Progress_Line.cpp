@@ -1,12 +1,12 @@
 #include "cli/Progress_Line.h"
 
-#include <unistd.h>
-
 #include <cstdio>
+
+#include "cli/Output.h"
 
 namespace Orvane::Cli {
 
-Progress_Line::Progress_Line() : Enabled(::isatty(STDERR_FILENO) == 1) {}
+Progress_Line::Progress_Line() : Enabled(Is_Terminal(stderr)) {}
 
 void Progress_Line::Step(std::size_t done, std::size_t total) {
   if (!Enabled || total <= Threshold) return;

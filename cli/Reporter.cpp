@@ -1,7 +1,5 @@
 #include "cli/Reporter.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -10,6 +8,7 @@
 #include <system_error>
 #include <tuple>
 
+#include "cli/Output.h"
 #include "cli/Stop_Signals.h"
 #include "cli/Terminal_Text.h"
 #include "editing/Folder.h"
@@ -22,15 +21,15 @@ namespace Orvane::Cli {
 namespace {
 
 // Paths go out as their own bytes, so that a script can use them as they are.
-void Put(std::string_view text, std::FILE* stream) { std::fwrite(text.data(), 1, text.size(), stream); }
+void Put(std::string_view text, std::FILE* stream) { Put_Text(stream, text); }
 
 }  // namespace
 
 Reporter::Reporter(Change change, bool dry_run)
     : Change_(change),
       Dry_Run(dry_run),
-      Stdout_Is_Terminal(::isatty(STDOUT_FILENO) == 1),
-      Stderr_Is_Terminal(::isatty(STDERR_FILENO) == 1) {}
+      Stdout_Is_Terminal(Is_Terminal(stdout)),
+      Stderr_Is_Terminal(Is_Terminal(stderr)) {}
 
 std::string Reporter::Out_Path(const std::filesystem::path& path) const {
   return Stdout_Is_Terminal ? Escape_Controls(Platform::Path_Bytes(path)) : Platform::Path_Bytes(path);

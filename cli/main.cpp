@@ -19,6 +19,7 @@
 #include "cli/Console_Win.h"
 #endif
 #include "cli/Journal.h"
+#include "cli/Output.h"
 #include "cli/Stop_Signals.h"
 #include "cli/Terminal_Text.h"
 #include "editing/Name_Pattern.h"
@@ -94,7 +95,7 @@ std::string One_Line(std::string text) {
 }
 
 int Usage(const std::string& message) {
-  std::fprintf(stderr, "orvane-cli: %s (see orvane-cli --help)\n", One_Line(message).c_str());
+  Cli::Put_Text(stderr, "orvane-cli: " + One_Line(message) + " (see orvane-cli --help)\n");
   return Usage_Error;
 }
 
@@ -167,8 +168,8 @@ std::string Quoted(const std::string& text, std::size_t most = 60) {
 // Said once when a run has to wait for the journal another run holds.
 Cli::Journal_Wait Waiting_For(const std::string& journal) {
   return [journal] {
-    std::fprintf(stderr, "orvane-cli: %s: waiting for the other orvane-cli run that is using it\n",
-                 Cli::Escape_Controls(journal).c_str());
+    Cli::Put_Text(stderr, "orvane-cli: " + Cli::Escape_Controls(journal) +
+                              ": waiting for the other orvane-cli run that is using it\n");
   };
 }
 

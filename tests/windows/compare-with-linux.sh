@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs every command of orvane-cli on one folder of MP3 files twice, once with
 # the Linux build and once with the Windows build under Wine, and fails unless
-# both leave the same files, bytes and names, print the same and exit the same.
+# both leave the same files, bytes and names, print the same and exit the same;
+# then that both show names on a terminal escaped and spelled right, and write
+# their bytes into a pipe.
 #
 #   compare-with-linux.sh LINUX_CLI WINDOWS_CLI_EXE WINE FIXTURES_FOLDER
 set -euo pipefail
@@ -117,6 +119,35 @@ step set --comment "undone" --journal ../journal .
 step undo ../journal
 step set --encoding 1251 --title "Привет" Tagged.mp3
 step show --encoding 1251 Tagged.mp3
+
+# On a terminal (under Wine, a console drawn on one) a name goes out with its
+# control characters escaped and its other characters as they are; into a pipe,
+# as its bytes. A C1 control such as CSI (U+009B) is one a Windows name can hold.
+# Wine draws its console with cursor sequences of its own, a space among them:
+# without them (and the CRs) what is left is the text.
+console="$work/console"
+mkdir "$console"
+control_name=$(printf 'csi\xc2\x9b31m.mp3')
+letters_name="Été–Тест.mp3"
+make_mp3 "$console/$control_name"
+make_mp3 "$console/$letters_name"
+text_of() { sed 's/\x1b\[[0-9;?]*[A-Za-z]//g' "$1" | tr -d '\r'; }
+for side in linux windows; do
+  if [[ $side == linux ]]; then run=("$linux_cli" list .); else run=("$wine" "$windows_cli" list .); fi
+  (cd "$console" && script -qec "$(printf '%q ' "${run[@]}")" /dev/null </dev/null >"$work/console.$side" 2>&1) || true
+  (cd "$console" && "${run[@]}" >"$work/pipe.$side" 2>/dev/null) || true
+  shown=$(text_of "$work/console.$side")
+  if [[ $shown != *'csi\u009B31m.mp3'* || $shown == *"$control_name"* || $shown != *"$letters_name"* ]]; then
+    echo "FAILED: orvane-cli list on a terminal ($side): a name is not shown escaped, or not as spelled"
+    cat -v "$work/console.$side"
+    failures=$((failures + 1))
+  fi
+  if ! grep -qF "$control_name" "$work/pipe.$side" || ! grep -qF "$letters_name" "$work/pipe.$side"; then
+    echo "FAILED: orvane-cli list into a pipe ($side): a name is not written as its bytes"
+    cat -v "$work/pipe.$side"
+    failures=$((failures + 1))
+  fi
+done
 
 if ((failures > 0)); then
   echo "$failures difference(s) between the Linux and the Windows orvane-cli"
