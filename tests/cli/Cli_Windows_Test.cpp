@@ -114,12 +114,12 @@ TEST_F(CliWindowsTest, ARenameInCaseOnlyGivesTheNewSpelling) {
 TEST_F(CliWindowsTest, RecoveryCopiesAreLookedForInTheTestsOwnFolder) {
   const std::filesystem::path recovery = Cli_State_Folder() / "Orvane" / "recovery";
   std::filesystem::create_directories(recovery);
-  Write_File(recovery / "song.mp3-copy", "not what a rewrite writes");
+  Write_File(recovery / "recovery-song", "not what a rewrite writes");
   const Cli_Run run = Run({"leftovers", "."});
   std::filesystem::remove_all(Cli_State_Folder() / "Orvane");
   EXPECT_EQ(run.Status, 0) << run.Err;
   EXPECT_EQ(Lines(run.Out).size(), 1u) << run.Out;
-  EXPECT_NE(run.Out.find(": " + Text_Of(recovery / "song.mp3-copy")), std::string::npos) << run.Out;
+  EXPECT_EQ(run.Out.rfind("damaged recovery copy: " + Text_Of(recovery / "recovery-song"), 0), 0u) << run.Out;
 }
 
 // Two runs on one folder at once, each setting another field of every file:
