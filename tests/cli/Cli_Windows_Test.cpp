@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 #include <vector>
@@ -144,6 +145,47 @@ TEST_F(CliWindowsTest, TwoRunsAtOnceLoseNoUpdate) {
     if (content.size() != 300 + 128 || !content.starts_with(both)) ++lost;
   }
   EXPECT_EQ(lost, 0u) << "files that kept only one of the two changes";
+}
+
+// Four runs append to one journal at once: each waits for the one that holds
+// it, each end names the line of its change, and undo takes back every change.
+TEST_F(CliWindowsTest, FourRunsOnOneJournalUndoWhole) {
+  constexpr int Runs = 4;
+  constexpr int Files = 30;
+  Temp_Folder elsewhere;
+  const std::string journal = Text_Of(elsewhere / "journal");
+  std::vector<std::vector<std::string>> arguments(Runs);
+  for (int run = 0; run < Runs; ++run) {
+    arguments[run] = {"set", "--journal", journal, "--title", "Run " + std::to_string(run)};
+    for (int i = 0; i < Files; ++i) {
+      const std::string name = std::to_string(run) + " song " + std::to_string(100 + i) + ".mp3";
+      Write_File(Folder / name, i % 2 ? Audio(200) : Audio(200) + Tag_Bytes_Of("Old", "Artist"));
+      arguments[run].push_back(name);
+    }
+  }
+  const auto before = Folder_Contents(Folder.Path());
+  std::vector<Cli_Run> runs(Runs);
+  std::vector<std::thread> threads;
+  for (int run = 0; run < Runs; ++run) threads.emplace_back([&, run] { runs[run] = Run(arguments[run]); });
+  for (std::thread& thread : threads) thread.join();
+  for (const Cli_Run& run : runs) {
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(Lines(run.Out).size(), static_cast<std::size_t>(Files));
+  }
+  const std::string text = Read_File(elsewhere / "journal");
+  std::size_t ends = 0;
+  for (const std::string& line : Lines(text)) {
+    const nlohmann::json object = nlohmann::json::parse(line);
+    if (!object.contains("done")) continue;
+    ++ends;
+    const std::size_t at = object["done"]["change_at"];
+    EXPECT_TRUE(std::string_view(text).substr(at).starts_with(R"({"change":"tag")")) << line;
+  }
+  EXPECT_EQ(ends, static_cast<std::size_t>(Runs * Files));
+  const Cli_Run undo = Run({"undo", journal});
+  EXPECT_EQ(undo.Status, 0) << undo.Err;
+  EXPECT_EQ(undo.Err, "");
+  EXPECT_EQ(Folder_Contents(Folder.Path()), before);
 }
 
 }  // namespace
