@@ -402,6 +402,7 @@ TEST_F(CliJournalTest, MarksThatCannotBeWrittenStopTheUndoAndASecondUndoGoesOn) 
   EXPECT_EQ(after_kill.Out, "restored: " + Here(Numbered(0)) + "\n");
   EXPECT_EQ(Folder_Contents(Folder.Path()), before);
 }
+#endif
 
 // Journals that lie: undo refuses the whole journal, names the line and why,
 // and touches no file.
@@ -462,6 +463,7 @@ TEST_F(CliJournalTest, ACraftedJournalIsRefusedWhole) {
   EXPECT_EQ(Folder_Contents(Folder.Path()), files);
 }
 
+#ifndef _WIN32
 // A journal someone else owns, or may write, can tell undo anything: it is
 // refused, by undo and by a run.
 TEST_F(CliJournalTest, AJournalOthersCouldWriteIsRefused) {
