@@ -11,6 +11,12 @@
 
 namespace Orvane::Testing {
 
+const std::filesystem::path& Cli_State_Folder() {
+  // Removed with the test program: no run leaves anything in it for the next.
+  static const Temp_Folder folder;
+  return folder.Path();
+}
+
 std::string Shown(std::string_view text) {
   std::string shown(text);
 #ifdef _WIN32

@@ -125,22 +125,6 @@ Cli_Run Run_Cli(const std::vector<std::string>& arguments, const std::filesystem
   return run;
 }
 
-const std::filesystem::path& Cli_State_Folder() {
-  // Removed with the test program: no run leaves anything in it for the next.
-  struct Folder {
-    Folder() : Path(std::filesystem::temp_directory_path() / ("orvane-cli-state-" + std::to_string(::getpid()))) {
-      std::filesystem::create_directories(Path);
-    }
-    ~Folder() {
-      std::error_code ignored;
-      std::filesystem::remove_all(Path, ignored);
-    }
-    std::filesystem::path Path;
-  };
-  static const Folder folder;
-  return folder.Path;
-}
-
 char* const* Cli_Environment() {
   static const std::vector<std::string> variables = [] {
     std::vector<std::string> kept;
