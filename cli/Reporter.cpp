@@ -18,13 +18,6 @@
 
 namespace Orvane::Cli {
 
-namespace {
-
-// Paths go out as their own bytes, so that a script can use them as they are.
-void Put(std::string_view text, std::FILE* stream) { Put_Text(stream, text); }
-
-}  // namespace
-
 Reporter::Reporter(Change change, bool dry_run)
     : Change_(change),
       Dry_Run(dry_run),
@@ -73,7 +66,8 @@ void Reporter::Report(const File_Result& result) {
   for (const Field_Loss& lost : result.Lost) {
     ++Warnings;
     std::fflush(stdout);
-    Put("orvane-cli: " + Err_Path(result.Path) + ": warning: " + Describe_Loss(lost.Field, lost.Loss) + "\n", stderr);
+    Put_Text(stderr,
+             "orvane-cli: " + Err_Path(result.Path) + ": warning: " + Describe_Loss(lost.Field, lost.Loss) + "\n");
   }
 }
 
@@ -107,7 +101,7 @@ void Reporter::Failure(const std::filesystem::path& path, std::string_view reaso
   std::string line = "orvane-cli: " + Err_Path(path) + ": ";
   line += reason;
   line += '\n';
-  Put(line, stderr);
+  Put_Text(stderr, line);
 }
 
 void Reporter::Warning(const std::filesystem::path& path, std::string_view text) {
@@ -116,7 +110,7 @@ void Reporter::Warning(const std::filesystem::path& path, std::string_view text)
   std::string line = "orvane-cli: " + Err_Path(path) + ": ";
   line += text;
   line += '\n';
-  Put(line, stderr);
+  Put_Text(stderr, line);
 }
 
 void Reporter::Report_Folder(const std::filesystem::path& folder, const Folder_Summary& summary) {
@@ -126,7 +120,7 @@ void Reporter::Report_Folder(const std::filesystem::path& folder, const Folder_S
 
 void Reporter::Out(std::string_view text) {
   if (Stdout_Is_Terminal) Progress_.Clear();
-  Put(text, stdout);
+  Put_Text(stdout, text);
 }
 
 File_Observer Reporter::Observer() {
@@ -157,17 +151,16 @@ int Reporter::Exit_Status() {
     line += code != 0 ? std::generic_category().message(code) : "write error";
     if (Output_Gone && Stop_Signal() == 0) line += "; stopped" + how_far;
     line += '\n';
-    Put(line, stderr);
+    Put_Text(stderr, line);
     if (Stop_Signal() == 0) return 1;
   }
   if (const int signal = Stop_Signal()) {
-    Put(std::string("orvane-cli: stopped by ") + Signal_Name(signal) + how_far + "\n", stderr);
+    Put_Text(stderr, std::string("orvane-cli: stopped by ") + Signal_Name(signal) + how_far + "\n");
     return 128 + signal;
   }
   if (Journal != nullptr && Journal->Broken()) {
-    Put("orvane-cli: " + Err_Path(Journal->Path()) + ": cannot be written: " + Reason(Journal->Broken()) +
-            "; stopped" + after + ", " + Journal_Stop + rest + "\n",
-        stderr);
+    Put_Text(stderr, "orvane-cli: " + Err_Path(Journal->Path()) + ": cannot be written: " + Reason(Journal->Broken()) +
+                         "; stopped" + after + ", " + Journal_Stop + rest + "\n");
     return 1;
   }
   return Failures > 0 || (Strict && Warnings > 0) ? 1 : 0;

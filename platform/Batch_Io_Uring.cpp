@@ -1,9 +1,10 @@
 // The batched read-ahead through io_uring: the opens of the coming files go out
 // many at a time with one system call; as each open completes, the file's
 // status is taken and the reads of its first and last bytes go out the same
-// way. Where a close reports nothing, the
-// loop's closes of these files go out with the next requests too. Completions arrive in any order and are kept by file until the loop asks
-// for that file; the loop asks in its own order, so what it reports keeps it.
+// way. Where a close reports nothing, the loop's closes of these files go out
+// with the next requests too. Completions arrive in any order and are kept by
+// file until the loop asks for that file; the loop asks in its own order, so
+// what it reports keeps it.
 
 #include <fcntl.h>
 #include <liburing.h>
