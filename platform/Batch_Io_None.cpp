@@ -12,10 +12,14 @@ bool Uring_Batch::Start(int, const std::filesystem::path&, std::size_t, Name_At,
 
 Uring_Batch::~Uring_Batch() = default;
 
+bool Uring_Batch::Reading() const { return false; }
+
 bool Uring_Batch::Take(std::size_t, Prepared_Open&) { return false; }
 
-bool Close_Later(int, dev_t, ino_t) { return false; }
+bool Close_Later(int) { return false; }
 
-void Settle_Closes(const struct stat*) {}
+void Settle_Closes() {}
+
+void Reads_Would_Wait() {}
 
 }  // namespace Orvane::Platform::Posix

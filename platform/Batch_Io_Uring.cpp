@@ -5,6 +5,12 @@
 // with the next requests too. Completions arrive in any order and are kept by
 // file until the loop asks for that file; the loop asks in its own order, so
 // what it reports keeps it.
+//
+// Files opened to be written are only opened ahead while their bytes are in
+// the cache: the loop looks at each again under its lock anyway, and reads
+// what it needs with one call, where a status taken ahead would be a second
+// look. Once one of its reads would wait for the disk, their status and bytes
+// are fetched ahead too, as for reading.
 
 #include <fcntl.h>
 #include <liburing.h>
@@ -77,6 +83,7 @@ struct Uring_Batch::Ring {
     bool Done = false;            // every request for it has completed
     int Pending = 0;              // requests in flight
     int Handle = -1;
+    bool Looked = false;          // Info is the open file's
     bool Bytes_Whole = true;
     struct stat Info {};
     std::string Name;  // kept until the open has gone out
@@ -84,24 +91,17 @@ struct Uring_Batch::Ring {
     std::string Tail;
   };
 
-  // A close queued by Close_Later: which file it is, until it is done.
-  struct Queued_Close {
-    std::uint64_t Id = 0;
-    dev_t Device = 0;
-    ino_t Inode = 0;
-  };
-
   io_uring Uring{};
-  Ring* Outer = nullptr;  // the batch that closed files on this thread before this one
+  Ring* Outer = nullptr;  // the batch that ran on this thread before this one
   bool Closes_Allowed = false;
-  std::vector<Queued_Close> Closes;
-  std::uint64_t Next_Close = 0;
+  std::size_t Closes = 0;  // queued and not yet done
   int Folder_Handle = -1;
   std::filesystem::path Folder;
   std::size_t Count = 0;
   Name_At Name;
   Wanted Want;
   int Flags = 0;
+  bool Reading = true;  // each file opened is looked at and read ahead
   std::vector<Slot> Slots;
   std::size_t Next = 0;  // the next file whose open goes out
   bool Broken = false;   // the ring failed: the loop opens the rest itself
@@ -132,13 +132,34 @@ struct Uring_Batch::Ring {
       return;
     }
     slot.Handle = result;
+    if (Reading) {
+      Look_And_Read(slot_number);
+    } else {
+      slot.Done = slot.Pending == 0;
+    }
+  }
+
+  void Look_And_Read(std::size_t slot_number) {
+    Slot& slot = Slots[slot_number];
     // A FIFO, a device or a folder is the loop's to refuse, as it refuses one
     // it opens itself.
     if (::fstat(slot.Handle, &slot.Info) != 0) {
       Give_Up(slot);
       return;
     }
+    slot.Looked = true;
     Read(slot_number);
+  }
+
+  // A read of the loop would have waited for the disk: from now on the files
+  // opened are read ahead, those already open too.
+  void Start_Reading() {
+    if (Reading) return;
+    Reading = true;
+    for (std::size_t slot_number = 0; slot_number < Slots.size(); ++slot_number) {
+      const Slot& slot = Slots[slot_number];
+      if (slot.Index != No_File && slot.Done && slot.Handle >= 0 && !slot.Looked) Look_And_Read(slot_number);
+    }
   }
 
   // Nothing read ahead: the loop opens the file itself and meets what this met.
@@ -179,7 +200,7 @@ struct Uring_Batch::Ring {
     const auto kind = static_cast<Kind>(data & ((1u << Kind_Bits) - 1));
     if (kind == Close_Done) {
       // Whatever it reported: on these file systems, nothing that concerns the file.
-      std::erase_if(Closes, [&](const Queued_Close& close) { return close.Id == (data >> Kind_Bits); });
+      --Closes;
       return;
     }
     if (kind == Open_Done) {
@@ -251,17 +272,12 @@ struct Uring_Batch::Ring {
       if (!Broken) (void)Wait_Until_Done(slot);
       if (slot.Pending == 0 || !Broken) Close(slot);
     }
-    while (!Broken && !Closes.empty()) {
-      if (!Wait()) break;
-    }
+    Settle();
   }
 
-  // Waits for the queued closes of the file `about` (of every file, without one).
-  void Settle(const struct stat* about) {
-    const auto waited_for = [&](const Queued_Close& close) {
-      return about == nullptr || (close.Device == about->st_dev && close.Inode == about->st_ino);
-    };
-    while (!Broken && std::any_of(Closes.begin(), Closes.end(), waited_for)) {
+  // Waits until every queued close is done.
+  void Settle() {
+    while (!Broken && Closes > 0) {
       if (!Wait()) break;
     }
   }
@@ -269,25 +285,31 @@ struct Uring_Batch::Ring {
 
 namespace {
 
-// The batch whose ring takes this thread's closes (Close_Later), if any.
-thread_local Uring_Batch::Ring* Closer = nullptr;
+// The batch running on this thread, if any: its ring takes the thread's closes
+// (Close_Later) and hears when a read would wait (Reads_Would_Wait).
+thread_local Uring_Batch::Ring* Current = nullptr;
 
 }  // namespace
 
-bool Close_Later(int handle, dev_t device, ino_t inode) {
-  Uring_Batch::Ring* ring = Closer;
+bool Close_Later(int handle) {
+  Uring_Batch::Ring* ring = Current;
   if (ring == nullptr || ring->Broken) return false;
   io_uring_sqe* entry = ring->Entry();
   if (entry == nullptr) return false;
-  const std::uint64_t id = ring->Next_Close++;
   io_uring_prep_close(entry, handle);
-  io_uring_sqe_set_data64(entry, (id << Kind_Bits) | Close_Done);
-  ring->Closes.push_back({id, device, inode});
+  io_uring_sqe_set_data64(entry, Close_Done);
+  ++ring->Closes;
   return true;
 }
 
-void Settle_Closes(const struct stat* about) {
-  if (Closer != nullptr) Closer->Settle(about);
+// A batch that started within another's loop leaves the other's closes queued
+// on the other's ring: they hold their locks as much as this one's do.
+void Settle_Closes() {
+  for (Uring_Batch::Ring* ring = Current; ring != nullptr; ring = ring->Outer) ring->Settle();
+}
+
+void Reads_Would_Wait() {
+  if (Current != nullptr && !Current->Broken) Current->Start_Reading();
 }
 
 bool Uring_Batch::Available() {
@@ -313,18 +335,19 @@ bool Uring_Batch::Start(int folder_handle, const std::filesystem::path& folder, 
   ring->Name = std::move(name_at);
   ring->Want = wanted;
   ring->Flags = Open_Flags(wanted.For_Writing);
+  ring->Reading = !wanted.For_Writing;
   ring->Slots.resize(in_flight);
   ring->Closes_Allowed = Close_Reports_Nothing(folder_handle);
-  ring->Outer = Closer;
+  ring->Outer = Current;
   Impl = ring.release();
-  Closer = Impl;
+  Current = Impl;
   return true;
 }
 
 Uring_Batch::~Uring_Batch() {
   if (Impl == nullptr) return;
   Impl->Drain();
-  if (Closer == Impl) Closer = Impl->Outer;
+  if (Current == Impl) Current = Impl->Outer;
   // Requests still in flight on a ring that failed would write into freed
   // buffers: their slots are left behind instead.
   if (Impl->Broken && std::any_of(Impl->Slots.begin(), Impl->Slots.end(), [](const Ring::Slot& slot) {
@@ -335,6 +358,8 @@ Uring_Batch::~Uring_Batch() {
   io_uring_queue_exit(&Impl->Uring);
   delete Impl;
 }
+
+bool Uring_Batch::Reading() const { return Impl != nullptr && !Impl->Broken && Impl->Reading; }
 
 bool Uring_Batch::Take(std::size_t index, Prepared_Open& open) {
   if (Impl == nullptr || Impl->Broken || index >= Impl->Count) return false;
@@ -353,6 +378,7 @@ bool Uring_Batch::Take(std::size_t index, Prepared_Open& open) {
   open.Handle = slot.Handle;
   open.Flags = ring.Flags;
   open.Info = slot.Info;
+  open.Looked = slot.Looked;
   open.Close_By_Batch = ring.Closes_Allowed;
   if (slot.Bytes_Whole) {
     open.Head = std::move(slot.Head);

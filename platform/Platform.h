@@ -138,10 +138,12 @@ class File {
   int Flags = 0;           // the status flags it was opened with
   bool Appending = false;  // O_APPEND is on, since the last Append
   // A batch read ahead opened it, and may close it with its own next requests
-  // (POSIX); the file it is, for a lock that must wait for that close.
+  // (POSIX).
   bool Close_By_Batch = false;
-  std::uint64_t Device = 0;
-  std::uint64_t Inode = 0;
+  // The batch only opened it, taking its bytes for cached: its reads ask the
+  // cache first, and tell the batch when the disk would have to be waited for
+  // (POSIX).
+  mutable bool Ask_Cache_First = false;
   File_Status Opened;
   std::string Ahead_Head;  // bytes from offset 0, read with the open
   std::string Ahead_Tail;  // the last bytes as of the open

@@ -49,10 +49,18 @@ void Ignore_File_Size_Signal() {
 
 // Waits for the advisory lock of an open file. A file system that keeps no
 // locks (some network and FUSE ones) leaves the file unlocked: the write goes
-// ahead as it did before there were locks.
+// ahead as it did before there were locks. A close of the same file still
+// queued on this thread's batch holds the lock against it and would never be
+// carried out during the wait, so the queued closes go first.
 std::error_code Take_Lock(int handle) {
-  while (::flock(handle, LOCK_EX) != 0) {
+  bool settled = false;
+  while (::flock(handle, settled ? LOCK_EX : LOCK_EX | LOCK_NB) != 0) {
     if (errno == EINTR) continue;
+    if (errno == EWOULDBLOCK && !settled) {
+      Posix::Settle_Closes();
+      settled = true;
+      continue;
+    }
     if (errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL) break;
     return Last_Error();
   }
@@ -153,15 +161,13 @@ File File::Open_As(const std::filesystem::path& path, Access access, bool locked
     return file;
   }
   // The lock comes before the look at the length: what another program wrote
-  // while this one waited counts. A close of this file still queued would hold
-  // the lock against it.
-  if (locked) Posix::Settle_Closes(handed ? &prepared.Info : nullptr);
+  // while this one waited counts.
   if (locked && (error = Take_Lock(file.Handle))) {
     file.Close();
     return file;
   }
   struct stat info {};
-  if (handed && !locked) {
+  if (handed && !locked && prepared.Looked) {
     info = prepared.Info;
   } else if (::fstat(file.Handle, &info) != 0) {
     error = Last_Error();
@@ -169,7 +175,7 @@ File File::Open_As(const std::filesystem::path& path, Access access, bool locked
     return file;
   }
   // Bytes read before the lock are the file's still only if nothing changed it since.
-  if (handed && Posix::Same_Look(info, prepared.Info)) {
+  if (handed && prepared.Looked && Posix::Same_Look(info, prepared.Info)) {
     file.Ahead_Head = std::move(prepared.Head);
     file.Ahead_Tail = std::move(prepared.Tail);
   }
@@ -179,18 +185,14 @@ File File::Open_As(const std::filesystem::path& path, Access access, bool locked
     return file;
   }
   file.Opened = Status_From(info);
-  if (handed && prepared.Close_By_Batch) {
-    file.Close_By_Batch = true;
-    file.Device = static_cast<std::uint64_t>(info.st_dev);
-    file.Inode = static_cast<std::uint64_t>(info.st_ino);
-  }
+  file.Close_By_Batch = handed && prepared.Close_By_Batch;
+  file.Ask_Cache_First = handed && !prepared.Looked;
   links = static_cast<std::uint64_t>(info.st_nlink);
   return file;
 }
 
 std::error_code File::Lock() {
   Drop_Ahead_Bytes();
-  Posix::Settle_Closes();
   if (const std::error_code error = Take_Lock(Handle)) return error;
   // What another program wrote while this one waited counts: the status is the
   // one the read-modify-write starts from.
@@ -219,8 +221,7 @@ File::File(File&& other) noexcept
       Flags(other.Flags),
       Appending(other.Appending),
       Close_By_Batch(other.Close_By_Batch),
-      Device(other.Device),
-      Inode(other.Inode),
+      Ask_Cache_First(other.Ask_Cache_First),
       Opened(other.Opened),
       Ahead_Head(std::move(other.Ahead_Head)),
       Ahead_Tail(std::move(other.Ahead_Tail)) {
@@ -235,8 +236,7 @@ File& File::operator=(File&& other) noexcept {
     Flags = other.Flags;
     Appending = other.Appending;
     Close_By_Batch = other.Close_By_Batch;
-    Device = other.Device;
-    Inode = other.Inode;
+    Ask_Cache_First = other.Ask_Cache_First;
     Opened = other.Opened;
     Ahead_Head = std::move(other.Ahead_Head);
     Ahead_Tail = std::move(other.Ahead_Tail);
@@ -272,9 +272,22 @@ std::error_code File::Read_At(std::uint64_t offset, std::span<char> out) const {
   if (Read_Ahead_Bytes(offset, out)) return {};
   std::size_t done = 0;
   while (done < out.size()) {
-    const ssize_t got = ::pread(Handle, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
+    ssize_t got = 0;
+    if (Ask_Cache_First) {
+      iovec part{out.data() + done, out.size() - done};
+      got = ::preadv2(Handle, &part, 1, static_cast<off_t>(offset + done), RWF_NOWAIT);
+    } else {
+      got = ::pread(Handle, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
+    }
     if (got < 0) {
       if (errno == EINTR) continue;
+      // Not in the cache, or no way to tell: the batch reads the coming files
+      // ahead, and this read waits.
+      if (Ask_Cache_First && (errno == EAGAIN || errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL)) {
+        Ask_Cache_First = false;
+        Posix::Reads_Would_Wait();
+        continue;
+      }
       return Last_Error();
     }
     if (got == 0) return std::make_error_code(std::errc::io_error);  // the file shrank under us
@@ -375,7 +388,7 @@ std::error_code File::Close() {
   Handle = -1;
   // Where a close can report nothing, the batch's ring closes the file with the
   // next files' opens.
-  if (Close_By_Batch && Posix::Close_Later(handle, static_cast<dev_t>(Device), static_cast<ino_t>(Inode))) return {};
+  if (Close_By_Batch && Posix::Close_Later(handle)) return {};
   // Linux closes the descriptor even when close() reports EINTR, so never retry.
   if (::close(handle) != 0 && errno != EINTR) return Last_Error();
   return {};

@@ -17,7 +17,10 @@ struct Prepared_Open {
   std::string Path;     // the path as the loop spells it (Join(folder, name))
   int Handle = -1;      // owned: closed by whoever holds it last
   int Flags = 0;        // the flags of the open, O_CLOEXEC included
-  struct stat Info {};  // as of the open
+  struct stat Info {};  // as of the open, when Looked
+  // The file's status and bytes were taken with the open; without it, it was
+  // only opened, on the word that its bytes are in the cache.
+  bool Looked = true;
   // The batch that opened it may close it (Close_Later): its folder is on a
   // file system whose close reports nothing.
   bool Close_By_Batch = false;
@@ -33,14 +36,16 @@ void Withdraw_Open();
 // Takes the offered open when it is for `path` with `flags`.
 bool Take_Open(const std::filesystem::path& path, int flags, Prepared_Open& taken);
 
-// Has the batch running on this thread close `handle` (of the file `device`,
-// `inode`) along with its next submission, so that the close costs no system
-// call of its own; false when no batch runs here, and the caller closes it.
-bool Close_Later(int handle, dev_t device, ino_t inode);
-// Carries out the closes still queued on this thread for the file `about` (for
-// every file, without one) before a lock is taken on it: a lock held by a handle
-// that is not closed yet would never be given.
-void Settle_Closes(const struct stat* about = nullptr);
+// Has the batch running on this thread close `handle` along with its next
+// submission, so that the close costs no system call of its own; false when no
+// batch runs here, and the caller closes it.
+bool Close_Later(int handle);
+// Carries out the closes still queued on this thread before a lock is waited
+// for: a lock held by a handle that is not closed yet would never be given.
+void Settle_Closes();
+// Tells the batch running on this thread that a read of a file it only opened
+// would have waited for the disk: it reads the coming files ahead from then on.
+void Reads_Would_Wait();
 
 // The flags every open of a file to read or write its tags uses: never waits on
 // a FIFO, never takes a terminal.
@@ -58,7 +63,7 @@ class Uring_Batch {
   struct Wanted {
     std::size_t Head_Bytes = 0;
     std::size_t Tail_Bytes = 0;
-    bool For_Writing = false;
+    bool For_Writing = false;  // only opened ahead until a read would wait (Reads_Would_Wait)
   };
   using Name_At = std::function<std::string_view(std::size_t index)>;
 
@@ -75,7 +80,11 @@ class Uring_Batch {
   bool Start(int folder_handle, const std::filesystem::path& folder, std::size_t count, Name_At name_at,
              const Wanted& wanted);
 
-  // File `index`, opened and read, once its reads are done; false when it could
+  // Whether the files' status and bytes are fetched with their opens.
+  bool Reading() const;
+
+  // File `index`, opened (and looked at and read, when Reading), once its
+  // requests are done; false when it could
   // not be (the loop then opens it itself and meets the same failure). Files are
   // asked for in increasing order.
   bool Take(std::size_t index, Prepared_Open& open);

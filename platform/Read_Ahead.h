@@ -31,7 +31,11 @@ struct Read_Ahead_Settings {
   // Not batched: the threads above, whatever the cache holds.
   bool Batched = false;
   std::size_t In_Flight = 32;  // batched: files opened and read ahead of the loop at most
-  bool For_Writing = false;    // batched: open the files as a tag write does, to read and write
+  // Batched: open the files as a tag write does, to read and write. The write
+  // looks at each file again under its lock, so while the files' bytes are in
+  // the cache, their status and bytes are left to that look and one read; from
+  // the first read that would wait for the disk, they are fetched ahead too.
+  bool For_Writing = false;
 };
 
 // How batched reads reach the files. Uring: through io_uring, many opens and
@@ -80,6 +84,9 @@ class Read_Ahead {
 
   // How many threads are reading (0 when nothing runs).
   std::size_t Threads() const;
+  // Batched through io_uring: whether the coming files' status and bytes are
+  // fetched with their opens (see For_Writing).
+  bool Reads_Bytes_Ahead() const;
 
  private:
   struct State;

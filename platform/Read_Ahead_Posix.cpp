@@ -250,6 +250,8 @@ void Read_Ahead::Reached(std::size_t index) {
   if (state.Schedule) state.Schedule->Reached(index);
 }
 
+bool Read_Ahead::Reads_Bytes_Ahead() const { return Shared && Shared->Ring_On && Shared->Ring.Reading(); }
+
 std::size_t Read_Ahead::Threads() const { return Shared && Shared->Schedule ? Shared->Schedule->Threads() : 0; }
 
 }  // namespace Orvane::Platform

@@ -105,6 +105,8 @@ void Read_Ahead::Reached(std::size_t index) {
   if (Shared) Shared->Schedule->Reached(index);
 }
 
+bool Read_Ahead::Reads_Bytes_Ahead() const { return false; }
+
 std::size_t Read_Ahead::Threads() const { return Shared ? Shared->Schedule->Threads() : 0; }
 
 }  // namespace Orvane::Platform

@@ -2,6 +2,7 @@
 // operations give the same files, names and results either way, and as with no
 // read-ahead at all.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/audit.h>
 #include <linux/filter.h>
@@ -9,6 +10,7 @@
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/uio.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -175,6 +177,66 @@ TEST(BatchIo, AWriteGoesByTheFileAsItIsOnceLocked) {
     for (std::size_t i = 1; i < names.size(); ++i) {
       EXPECT_EQ(Read_File(folder / names[i]),
                 Audio(301) + Tag_Bytes_Of("New", "Other " + std::to_string(i - 1)));
+    }
+  }
+}
+
+// Drops the file's bytes from the system's cache, as a disk that was never read
+// holds them; false where they stay (tmpfs keeps its files only in the cache).
+// The file asked about is read by the asking: it is not one the test reads cold.
+bool Drop_From_Cache(std::vector<std::filesystem::path> files, const std::filesystem::path& asked) {
+  files.push_back(asked);
+  for (const std::filesystem::path& file : files) {
+    const int handle = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (handle < 0) return false;
+    const bool dropped = ::fdatasync(handle) == 0 && ::posix_fadvise(handle, 0, 0, POSIX_FADV_DONTNEED) == 0;
+    ::close(handle);
+    if (!dropped) return false;
+  }
+  const int handle = ::open(asked.c_str(), O_RDONLY | O_CLOEXEC);
+  if (handle < 0) return false;
+  char byte = 0;
+  iovec part{&byte, 1};
+  const bool cold = ::preadv2(handle, &part, 1, 0, RWF_NOWAIT) < 0 && errno == EAGAIN;
+  ::close(handle);
+  return cold;
+}
+
+// Files opened to be written are only opened ahead while the cache holds their
+// bytes: the write looks at each under its lock and reads it then. Once a read
+// would wait for the disk, the coming files are looked at and read ahead with
+// their opens, the ones already open too, and every write still goes by the
+// file it writes.
+TEST(BatchIo, AWriteBatchReadsAheadOnlyOnceTheCacheIsCold) {
+  if (Platform::Io_Path_In_Use() != Io_Path::Uring) GTEST_SKIP() << "io_uring is not used here";
+  const Scoped_Way way(true, false);
+  for (const bool cold : {false, true}) {
+    SCOPED_TRACE(cold ? "cold" : "warm");
+    Temp_Folder folder;
+    std::vector<std::string> names;
+    std::vector<std::filesystem::path> files;
+    // More than the batch has in flight.
+    for (int i = 0; i < 100; ++i) {
+      names.push_back("f" + std::to_string(i) + ".mp3");
+      files.push_back(folder / names.back());
+      Write_File(files.back(), Audio(5000 + i) + Tag_Bytes_Of("Old", "Artist " + std::to_string(i)));
+    }
+    Write_File(folder / "asked.bin", Audio(5000));
+    if (cold && !Drop_From_Cache(files, folder / "asked.bin")) {
+      GTEST_SKIP() << "the system's cache cannot be emptied of a file here";
+    }
+    Read_Ahead_Settings settings = Platform::Read_Ahead_Defaults();
+    settings.For_Writing = true;
+    Platform::Read_Ahead ahead(
+        folder.Path(), names.size(), [&](std::size_t index) { return std::string_view(names[index]); }, settings);
+    EXPECT_FALSE(ahead.Reads_Bytes_Ahead());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      ahead.Reached(i);
+      ASSERT_FALSE(Update_Tag_In_File(files[i], [](TagInfo& tag, bool) { Assign(tag.Title, "New"); }));
+      EXPECT_EQ(ahead.Reads_Bytes_Ahead(), cold) << "after file " << i;
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      EXPECT_EQ(Read_File(files[i]), Audio(5000 + i) + Tag_Bytes_Of("New", "Artist " + std::to_string(i)));
     }
   }
 }
