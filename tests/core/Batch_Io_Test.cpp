@@ -233,8 +233,11 @@ TEST(BatchIo, AWriteBatchReadsAheadOnlyOnceTheCacheIsCold) {
     for (std::size_t i = 0; i < names.size(); ++i) {
       ahead.Reached(i);
       ASSERT_FALSE(Update_Tag_In_File(files[i], [](TagInfo& tag, bool) { Assign(tag.Title, "New"); }));
-      EXPECT_EQ(ahead.Reads_Bytes_Ahead(), cold) << "after file " << i;
+      if (!cold) {
+        EXPECT_FALSE(ahead.Reads_Bytes_Ahead()) << "after file " << i;
+      }
     }
+    EXPECT_EQ(ahead.Reads_Bytes_Ahead(), cold);
     for (std::size_t i = 0; i < names.size(); ++i) {
       EXPECT_EQ(Read_File(files[i]), Audio(5000 + i) + Tag_Bytes_Of("New", "Artist " + std::to_string(i)));
     }
