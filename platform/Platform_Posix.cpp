@@ -47,25 +47,16 @@ void Ignore_File_Size_Signal() {
   });
 }
 
-// Waits for the advisory lock of an open file. A file system that keeps no
-// locks (some network and FUSE ones) leaves the file unlocked: the write goes
-// ahead as it did before there were locks. A close of the same file still
-// queued on this thread's batch holds the lock against it and would never be
-// carried out during the wait, so the queued closes go first.
-std::error_code Take_Lock(int handle) {
-  bool settled = false;
-  while (::flock(handle, settled ? LOCK_EX : LOCK_EX | LOCK_NB) != 0) {
-    if (errno == EINTR) continue;
-    if (errno == EWOULDBLOCK && !settled) {
-      Posix::Settle_Closes();
-      settled = true;
-      continue;
-    }
-    if (errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL) break;
-    return Last_Error();
-  }
-  return {};
+// A file system that keeps no locks (some network and FUSE ones) leaves the
+// file unlocked: the write goes ahead as it did before there were locks.
+std::error_code Lock_Unless_Unsupported(int handle, int kind, const std::function<void()>& waiting = {}) {
+  const int failed = Posix::Lock_File(handle, kind, true, waiting);
+  if (failed == 0 || failed == ENOLCK || failed == EOPNOTSUPP || failed == ENOSYS || failed == EINVAL) return {};
+  return {failed, std::generic_category()};
 }
+
+// Waits for the exclusive advisory lock of an open file.
+std::error_code Take_Lock(int handle) { return Lock_Unless_Unsupported(handle, LOCK_EX); }
 
 }  // namespace
 
@@ -124,6 +115,25 @@ bool Take_Open(const std::filesystem::path& path, int flags, Prepared_Open& take
 }
 
 int Open_Flags(bool for_writing) { return (for_writing ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC; }
+
+int Lock_File(int handle, int kind, bool wait, const std::function<void()>& waiting) {
+  bool settled = false;
+  while (::flock(handle, kind | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return errno;
+    if (settled) {
+      if (!wait) return EWOULDBLOCK;
+      if (waiting) waiting();
+      while (::flock(handle, kind) != 0) {
+        if (errno != EINTR) return errno;
+      }
+      return 0;
+    }
+    Settle_Closes();
+    settled = true;
+  }
+  return 0;
+}
 
 bool Same_Look(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
@@ -624,17 +634,7 @@ Append_File::~Append_File() {
 }
 
 std::error_code Append_File::Lock(bool exclusive, const std::function<void()>& waiting) {
-  Posix::Settle_Closes();
-  const int kind = exclusive ? LOCK_EX : LOCK_SH;
-  int result = ::flock(Handle, kind | LOCK_NB);
-  if (result != 0 && errno == EWOULDBLOCK) {
-    if (waiting) waiting();
-    do {
-      result = ::flock(Handle, kind);
-    } while (result != 0 && errno == EINTR);
-  }
-  if (result != 0 && errno != ENOLCK && errno != EOPNOTSUPP && errno != ENOSYS && errno != EINVAL) return Last_Error();
-  return {};
+  return Lock_Unless_Unsupported(Handle, exclusive ? LOCK_EX : LOCK_SH, waiting);
 }
 
 std::error_code Append_File::Size(std::uint64_t& size) const {

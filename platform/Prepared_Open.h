@@ -43,6 +43,12 @@ bool Close_Later(int handle);
 // Carries out the closes still queued on this thread before a lock is waited
 // for: a lock held by a handle that is not closed yet would never be given.
 void Settle_Closes();
+// Takes the advisory lock `kind` (LOCK_EX or LOCK_SH) of an open file: 0, or
+// the errno of the failure. A lock found held first has this thread's queued
+// closes carried out (Settle_Closes) and is tried again; should it still be
+// held, without `wait` the answer is EWOULDBLOCK, with it `waiting` (if any) is
+// called and the lock waited for.
+int Lock_File(int handle, int kind, bool wait, const std::function<void()>& waiting = {});
 // Tells the batch running on this thread that a read of a file it only opened
 // would have waited for the disk: it reads the coming files ahead from then on.
 void Reads_Would_Wait();

@@ -147,12 +147,9 @@ std::error_code Sync_Folder(const std::string& folder) {
 }
 
 std::error_code Lock(int handle, bool wait) {
-  // A close of this file the batch still has queued would hold the lock.
-  Posix::Settle_Closes();
-  while (::flock(handle, LOCK_EX | (wait ? 0 : LOCK_NB)) != 0) {
-    if (errno == EWOULDBLOCK) return std::make_error_code(std::errc::device_or_resource_busy);
-    if (errno != EINTR) return Last_Error();
-  }
+  const int failed = Posix::Lock_File(handle, LOCK_EX, wait);
+  if (failed == EWOULDBLOCK) return std::make_error_code(std::errc::device_or_resource_busy);
+  if (failed != 0) return {failed, std::generic_category()};
   return {};
 }
 
