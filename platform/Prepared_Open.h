@@ -90,9 +90,8 @@ class Uring_Batch {
   bool Reading() const;
 
   // File `index`, opened (and looked at and read, when Reading), once its
-  // requests are done; false when it could
-  // not be (the loop then opens it itself and meets the same failure). Files are
-  // asked for in increasing order.
+  // requests are done; false when it could not be (the loop then opens it
+  // itself and meets the same failure). Files are asked for in increasing order.
   bool Take(std::size_t index, Prepared_Open& open);
 
   // Also the closes' queue (Close_Later), which lives as long as the batch.
